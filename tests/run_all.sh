@@ -1,86 +1,99 @@
 #!/bin/sh
-# Builds and runs every test: the program alone as a machine without the
-# test tools builds it; the program's own build with its tests, the install
-# and the .deb; the same under AddressSanitizer and
-# UndefinedBehaviorSanitizer; short fuzz runs of the terminal key decoder
-# and (with libvterm) the terminal renderer when clang is installed; the
-# Windows build and zip, under Wine when mingw-w64 and Wine are installed;
-# 64-bit ARM Linux under qemu-user, the static programs for any Linux and
-# the macOS build, when their tools are installed.
-set -eu
+# The whole test command: every stage, each in a build folder of its own,
+# with its output in build-logs/STAGE.log:
+#   plain     the program alone, as a machine without the test tools builds it
+#   build     the normal build with its unit, pty, e2e and package tests
+#   sanitize  the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
+#   fuzz      the terminal key decoder and the renderer under libFuzzer, 30 s each
+#   windows   the Windows build and zip, and their runs under Wine
+#   arm64     64-bit ARM Linux: the unit and pty tests and a round under qemu-user
+#   static    the static programs for any Linux, built twice, and a round of each
+#   macos     the macOS build, x86_64 and arm64 (built only)
+#
+#   sh tests/run_all.sh [STAGE...]        (default: every stage)
+#
+# The stages run in three lanes side by side, so that the ones that mostly
+# wait (Wine, tmux, qemu) overlap the ones that compute: the program's own
+# builds and tests, then ARM; the Zig builds; Windows. A stage that fails
+# does not stop the others. At the end one line per stage gives its result
+# and time, and the command fails naming every stage that failed.
+set -u
 cd "$(dirname "$0")/.."
-# As many compiler and test jobs as the machine has cores, unless set.
+root=$(pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
+logs=$root/build-logs
+all="plain build sanitize fuzz windows arm64 static macos"
+lanes="plain build sanitize fuzz arm64|static macos|windows"
 
-echo "== the program alone, without GoogleTest or Google Benchmark"
-cmake -S . -B build-plain -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-  >build-plain.configure.log
-if ! grep -q "tests: skipped, GoogleTest not found" build-plain.configure.log ||
-  ! grep -q "Benchmarks: skipped, Google Benchmark not found" build-plain.configure.log; then
-  cat build-plain.configure.log
-  echo "The configure without the test tools does not say that it skips the tests and benchmarks"
-  exit 1
-fi
-grep "skipped" build-plain.configure.log
-rm -f build-plain.configure.log
-cmake --build build-plain --target capitals
+. "$root/tests/stages.sh"
 
-echo "== build and tests"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=ON
-cmake --build build
-ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+[ $# -gt 0 ] || set -- $all
+for stage in "$@"; do
+    case " $all " in
+    *" $stage "*) ;;
+    *) echo "no stage \"$stage\"; the stages: $all" >&2; exit 2 ;;
+    esac
+done
+chosen=" $* "
+rm -rf "$logs"
+mkdir -p "$logs"
 
-echo "== build and tests under the address and undefined-behaviour sanitizers"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCAPITALS_SANITIZE=ON -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=OFF
-cmake --build build-sanitize
-ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
-
-echo "== the terminal key decoder and the terminal renderer under the fuzzer, for 30 s each"
-# Runs one fuzz target for 30 s over its corpus folders; a fault stops the
-# test command with the input kept in build-fuzz/.
-fuzz_for_30_seconds() {
-  target=$1
-  shift
-  if build-fuzz/fuzz/$target -max_total_time=30 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
-    "$@" > build-fuzz/$target.log 2>&1; then
-    echo "$target:"
-    grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build-fuzz/$target.log
-  else
-    tail -n 40 build-fuzz/$target.log
-    echo "The fuzzer found a fault in $target; the input is in build-fuzz/"
-    exit 1
-  fi
+now() { date +%s; }
+# Runs stage $1 with its output in its log; notes its status and time.
+runStage() {
+    echo "== $1: started ($(date +%H:%M:%S))"
+    t0=$(now)
+    (set -e; "stage_$1") >"$logs/$1.log" 2>&1 </dev/null
+    status=$?
+    echo "$status $(($(now) - t0))" >"$logs/$1.result"
+    if [ $status -eq 0 ]; then
+        echo "== $1: passed in $(($(now) - t0)) s"
+    else
+        echo "== $1: FAILED in $(($(now) - t0)) s; the end of build-logs/$1.log:"
+        tail -n 60 "$logs/$1.log" | sed "s/^/   $1| /"
+    fi
 }
-if command -v clang++ >/dev/null 2>&1 &&
-  cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCAPITALS_FUZZ=ON -DCAPITALS_TESTS=OFF \
-    -DCAPITALS_BENCH=OFF >/dev/null &&
-  cmake --build build-fuzz --target key_decoder_fuzz >/dev/null; then
-  mkdir -p build-fuzz/fuzz/corpus build-fuzz/fuzz/renderer_corpus
-  fuzz_for_30_seconds key_decoder_fuzz build-fuzz/fuzz/corpus fuzz/corpus
-  if pkg-config --exists vterm 2>/dev/null && cmake --build build-fuzz --target renderer_fuzz >/dev/null; then
-    fuzz_for_30_seconds renderer_fuzz build-fuzz/fuzz/renderer_corpus
-  else
-    echo "Renderer fuzz run skipped: libvterm is not installed"
-  fi
-else
-  echo "Fuzz run skipped: clang with libFuzzer is not installed"
+runLane() {
+    for stage in $1; do
+        case $chosen in *" $stage "*) runStage "$stage" ;; esac
+    done
+}
+
+started=$(now)
+laneIds=""
+IFS='|'
+for lane in $lanes; do
+    IFS=' '
+    runLane "$lane" &
+    laneIds="$laneIds $!"
+    IFS='|'
+done
+IFS=' '
+trap 'kill $laneIds 2>/dev/null; exit 2' INT TERM HUP
+wait
+
+echo "== the stages (logs in build-logs/)"
+failed=""
+for stage in $all; do
+    case $chosen in *" $stage "*) ;; *) continue ;; esac
+    if [ -f "$logs/$stage.result" ]; then
+        read -r status seconds <"$logs/$stage.result"
+    else
+        status=unrun seconds=0
+    fi
+    if [ "$status" = 0 ]; then
+        result=passed
+    else
+        result=FAILED
+        failed="$failed $stage"
+    fi
+    note=$(grep -h 'skipped: ' "$logs/$stage.log" 2>/dev/null | head -n 1)
+    printf '   %-9s %-7s %5d s  %s\n' "$stage" "$result" "$seconds" "$note"
+done
+printf '   %-17s %5d s\n' "all told" "$(($(now) - started))"
+if [ -n "$failed" ]; then
+    echo "== FAILED:$failed"
+    exit 1
 fi
-
-echo "== Windows build, zip and tests under Wine"
-if [ -f tests/windows/run_windows_tests.sh ]; then
-  sh tests/windows/run_windows_tests.sh build-windows
-else
-  echo "Windows tests skipped: no Windows test script"
-fi
-
-echo "== 64-bit ARM Linux: the unit tests and a round under qemu-user"
-sh tests/platforms/arm64_linux.sh build-arm64
-
-echo "== any Linux: the static tarballs, built twice, and a round of each"
-sh tests/platforms/static_linux.sh
-
-echo "== macOS, x86_64 and arm64"
-sh tests/platforms/macos.sh
-
-echo "== all tests passed"
+echo "== all stages passed"

@@ -19,31 +19,22 @@ work=$(mktemp -d)
 socket=capitals-gone-$$
 failures=0
 passes=0
-t() { tmux -L "$socket" "$@"; }
 pid=
 cleanup() {
-    t kill-server >/dev/null 2>&1
+    tm kill-server >/dev/null 2>&1
     [ -n "$pid" ] && kill -KILL "$pid" 2>/dev/null
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../lib/tmux.sh"
+# The program has started when its answer prompt shows.
+shows_prompt() { screen "$1" | grep -q '^?'; }
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-screen() { t capture-pane -p | sed 's/ *$//'; }
 
-# Waits up to 10 s for the screen to show the text.
-wait_for_text() {
-    deadline=$(( $(now_ms) + 10000 ))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        screen | grep -q -- "$1" && return 0
-        sleep 0.02
-    done
-    return 1
-}
 
 # The parent ignores hang-ups and stays while the program runs; the program's
 # exit status goes to a file.
@@ -58,20 +49,19 @@ check_gone() {
     name=$1
     rm -f "$work/pid" "$work/status"
     socket=capitals-gone-$$-$2
-    t -f /dev/null new-session -d -x 80 -y 25 "sh $work/run.sh"
-    wait_for_text "^?" || { fail "$name: no answer prompt"; return; }
+    start_pane gone "sh $work/run.sh" shows_prompt 10000 || { fail "$name: no answer prompt: $not_started"; return; }
     pid=$(cat "$work/pid")
     if [ "$2" = between ]; then
         i=0
         while [ $i -lt 50 ]; do
-            t send-keys Enter
+            tm send-keys Enter
             i=$((i + 1))
         done
-        wait_for_text "Press a key to play again" || { fail "$name: the round did not end"; return; }
+        wait_for "Press a key to play again" 10000 || { fail "$name: the round did not end"; return; }
     fi
     sleep 0.2
     sent=$(now_ms)
-    t kill-server
+    tm kill-server
     while kill -0 "$pid" 2>/dev/null && [ $(( $(now_ms) - sent )) -lt "$limit_ms" ]; do sleep 0.01; done
     took=$(( $(now_ms) - sent ))
     if kill -0 "$pid" 2>/dev/null; then

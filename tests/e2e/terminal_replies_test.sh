@@ -15,32 +15,22 @@ fi
 
 socket=capitals-replies-$$
 failures=0
-t() { tmux -L "$socket" "$@"; }
-trap 't kill-server >/dev/null 2>&1' EXIT
+trap 'tm kill-server >/dev/null 2>&1' EXIT
+. "$(dirname "$0")/../lib/tmux.sh"
+# The program has started when its answer prompt shows.
+shows_prompt() { screen "$1" | grep -q '^?'; }
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
 }
-screen() { t capture-pane -p | sed 's/ *$//'; }
 
-# Waits up to 5 s for a screen row to match the pattern.
-wait_for_row() {
-    deadline=$(( $(now_ms) + 5000 ))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        screen | grep -q -- "$1" && return 0
-        sleep 0.02
-    done
-    return 1
-}
 
 # Sends bytes to the program as the terminal would, in one piece.
-send() { t send-keys -l "$(printf "$1")"; }
+send() { tm send-keys -l "$(printf "$1")"; }
 
-t -f /dev/null new-session -d -x 80 -y 25 "exec '$program'"
-if ! wait_for_row '^?$'; then
-    fail "no answer prompt"
+if ! start_pane replies "exec '$program'" shows_prompt 5000; then
+    fail "no answer prompt: $not_started"
     screen
     exit 1
 fi
@@ -50,7 +40,7 @@ send '\033]11;rgb:1e1e/1e1e/1e1e\007'
 send 'ram'
 send '\033P1$r0m\033\\'
 send 'ento'
-if wait_for_row '^? Sacramento$'; then
+if wait_for '^? Sacramento$' 5000; then
     echo "ok: replies ended by BEL and by ST are not typed"
 else
     fail "replies reached the answer"
@@ -61,7 +51,7 @@ fi
 send '\033]2;a title that never ends'
 sleep 0.3
 send 's'
-if wait_for_row '^? Sacramentos$'; then
+if wait_for '^? Sacramentos$' 5000; then
     echo "ok: an unterminated string ends with the wait"
 else
     fail "the key after an unterminated string is lost or the string was typed"

@@ -22,14 +22,15 @@ socket=capitals-signals-$$-0
 runs=0
 failures=0
 passes=0
-t() { tmux -L "$socket" "$@"; }
 cleanup() {
-    t kill-server >/dev/null 2>&1
+    tm kill-server >/dev/null 2>&1
     rm -rf "$work"
 }
 trap cleanup EXIT
+. "$(dirname "$0")/../lib/tmux.sh"
+# The program has started when its answer prompt shows.
+shows_prompt() { screen "$1" | grep -q '^?'; }
 
-now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 fail() {
     echo "FAIL: $*"
     failures=$((failures + 1))
@@ -38,26 +39,18 @@ pass() {
     echo "ok: $*"
     passes=$((passes + 1))
 }
-screen() { t capture-pane -p | sed 's/ *$//'; }
 
 # Each run gets a tmux server of its own.
 new_server() {
-    t kill-server >/dev/null 2>&1
+    tm kill-server >/dev/null 2>&1
     runs=$((runs + 1))
     socket=capitals-signals-$$-$runs
 }
 
 # Waits up to 5 s for the screen to show the text.
 wait_for_text() {
-    deadline=$(( $(now_ms) + 5000 ))
-    while [ "$(now_ms)" -lt "$deadline" ]; do
-        if screen | grep -q -- "$1"; then
-            sleep 0.1  # let the present that showed it finish
-            return 0
-        fi
-        sleep 0.02
-    done
-    return 1
+    wait_for "$1" 5000 || return 1
+    sleep 0.1  # let the present that showed it finish
 }
 
 wait_for_file() {
@@ -87,7 +80,7 @@ EOF
 start() {
     rm -f "$work/before" "$work/after" "$work/status" "$work/pid"
     new_server
-    t new-session -d -x 80 -y 25 "sh $work/run.sh"
+    start_pane signals "sh $work/run.sh" shows_prompt 5000 || { fail "$1: no answer prompt: $not_started"; return 1; }
     wait_for_text "Name the capital of" || { fail "$1: no question appeared"; return 1; }
     wait_for_text "^?" || { fail "$1: no answer prompt"; return 1; }
 }
@@ -97,7 +90,7 @@ start() {
 to_round_end() {
     i=0
     while [ $i -lt 50 ]; do
-        t send-keys x Enter
+        tm send-keys x Enter
         i=$((i + 1))
     done
     wait_for_text "Press a key to play again" || { fail "$1: the round did not end"; return 1; }
@@ -118,7 +111,7 @@ check_end() {
     esac
     case $2 in
         kill*) kill "-$signal" "$pid" ;;
-        *) t send-keys "$2" ;;
+        *) tm send-keys "$2" ;;
     esac
     # Timed from the moment the signal is sent, or tmux has passed the key on.
     sent=$(now_ms)
@@ -148,8 +141,8 @@ check_end() {
         screen
     }
     cmp -s "$work/before" "$work/after" || fail "$name: terminal settings not restored"
-    [ "$(t display -p '#{cursor_flag}')" = 1 ] || fail "$name: cursor hidden"
-    [ "$(t display -p '#{cursor_x}')" = 0 ] || fail "$name: cursor not at a row's start"
+    [ "$(tm display -p '#{cursor_flag}')" = 1 ] || fail "$name: cursor hidden"
+    [ "$(tm display -p '#{cursor_x}')" = 0 ] || fail "$name: cursor not at a row's start"
     [ "$failures" -eq "$failed_before" ] && pass "$name"
 }
 
@@ -165,30 +158,30 @@ start "termination between rounds" && to_round_end "termination between rounds" 
 
 # Ctrl+Z and fg under a shell with job control.
 new_server
-t new-session -d -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile -i"
+tm new-session -d -x 80 -y 25 "env PS1='$ ' bash --norc --noprofile -i"
 wait_for_text '^\$' || fail "no shell prompt"
-t send-keys "stty -g > $work/shell" Enter
+tm send-keys "stty -g > $work/shell" Enter
 wait_for_file "$work/shell" || fail "stty did not run"
-t send-keys "clear; $program" Enter
+tm send-keys "clear; $program" Enter
 if wait_for_text "^?"; then
-    t send-keys Boston
+    tm send-keys Boston
     sleep 0.2
     question_screen=$(screen)
-    t send-keys C-z
+    tm send-keys C-z
     if wait_for_text "Stopped"; then
-        [ "$(t display -p '#{cursor_flag}')" = 1 ] || fail "Ctrl+Z: cursor hidden while stopped"
-        t send-keys "stty -g > $work/stopped" Enter
+        [ "$(tm display -p '#{cursor_flag}')" = 1 ] || fail "Ctrl+Z: cursor hidden while stopped"
+        tm send-keys "stty -g > $work/stopped" Enter
         if wait_for_file "$work/stopped"; then
             cmp -s "$work/shell" "$work/stopped" || fail "Ctrl+Z: terminal settings not restored"
         else
             fail "Ctrl+Z: stty did not run while the program was stopped"
         fi
-        t send-keys "fg" Enter
+        tm send-keys "fg" Enter
         deadline=$(( $(now_ms) + 5000 ))
         while [ "$(screen)" != "$question_screen" ] && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.05; done
         if [ "$(screen)" = "$question_screen" ]; then
             # Still reading keys: the half-typed answer goes on.
-            t send-keys " x" Enter
+            tm send-keys " x" Enter
             if wait_for_text "Boston x"; then
                 pass "Ctrl+Z and fg"
             else
@@ -198,10 +191,10 @@ if wait_for_text "^?"; then
             fail "Ctrl+Z and fg: screen not brought back"
             screen
         fi
-        t send-keys C-c
+        tm send-keys C-c
         sleep 0.3
         rm -f "$work/after"
-        t send-keys "stty -g > $work/after" Enter
+        tm send-keys "stty -g > $work/after" Enter
         if wait_for_file "$work/after"; then
             cmp -s "$work/shell" "$work/after" || fail "Ctrl+Z: settings not restored at the end"
         else

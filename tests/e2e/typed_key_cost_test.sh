@@ -19,8 +19,10 @@ done
 
 work=$(mktemp -d)
 socket=capitals-key-cost-$$
-t() { tmux -L "$socket" "$@"; }
-trap 't kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+trap 'tm kill-server >/dev/null 2>&1; rm -rf "$work"' EXIT
+. "$(dirname "$0")/../lib/tmux.sh"
+# The program has started when its answer prompt shows.
+shows_prompt() { screen "$1" | grep -q '^?'; }
 
 # The calls the trace holds so far (a call interrupted and resumed counts
 # once).
@@ -28,21 +30,18 @@ calls() { grep -cE '^[0-9]+ +[a-z_0-9]+\(' "$work/trace"; }
 type_keys() {
     i=0
     while [ $i -lt $keys ]; do
-        t send-keys -l x
+        tm send-keys -l x
         sleep 0.03
         i=$((i + 1))
     done
     sleep 0.5
 }
 
-t -f /dev/null new-session -d -x 80 -y 25 "strace -f -qq -o '$work/trace' '$program'"
-i=0
-until t capture-pane -p | grep -q '^?'; do
-    i=$((i + 1))
-    [ $i -lt 500 ] || { echo "FAIL: no answer prompt"; t capture-pane -p; exit 1; }
-    sleep 0.02
-done
-t send-keys -l abcdefghijklmnopqrstuvwxyz
+if ! start_pane cost "strace -f -qq -o '$work/trace' '$program'" shows_prompt 10000; then
+    echo "FAIL: no answer prompt: $not_started"
+    exit 1
+fi
+tm send-keys -l abcdefghijklmnopqrstuvwxyz
 sleep 0.5
 
 failures=0
@@ -60,10 +59,10 @@ measure() {
 measure "at the end of the answer"
 i=0
 while [ $i -lt 40 ]; do
-    t send-keys Left
+    tm send-keys Left
     i=$((i + 1))
 done
 sleep 0.5
 measure "in the middle of the answer"
-t capture-pane -p | sed -n 3,4p
+tm capture-pane -p | sed -n 3,4p
 [ "$failures" -eq 0 ]

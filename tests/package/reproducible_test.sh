@@ -2,8 +2,9 @@
 # The packages are the same bytes wherever and whenever they are built:
 # - the source tarball, made twice by the dist script from the last commit,
 #   is byte for byte the same, holds exactly the tracked files in
-#   capitals-<version>/ and carries the commit's time (when the source is a
-#   git checkout with git installed);
+#   capitals-<version>/, none of them a file that a build or a test writes,
+#   and carries the commit's time (when the source is a git checkout with
+#   git installed);
 # - two copies of the source in two unrelated folders, without git, each
 #   configured and packaged on its own, the first with SOURCE_DATE_EPOCH
 #   unset and the second with it set as a distribution sets it, give the
@@ -40,6 +41,15 @@ if command -v git >/dev/null 2>&1 && [ -e "$source/.git" ]; then
     else
         fail "source tarball: its files are not the tracked ones"
         diff "$work/tracked.list" "$work/tarball.list" | head -n 10
+    fi
+    # Nothing that a build, a test or a fuzz run writes: build folders and
+    # their logs, CMake's caches, objects, programs, packages, crash inputs.
+    written=$(sed "s|^$name/||" "$work/tarball.list" | grep -E \
+        '(^|/)(build[^/]*|build-logs|\.cache|CMakeFiles|Testing)/|(^|/)(CMakeCache\.txt|compile_commands\.json|install_manifest\.txt|install_folders\.txt)$|\.(log|o|a|so|exe|deb|zip|msi|tar\.gz|profraw)$|(^|/)(crash|leak|timeout|oom)-[0-9a-f]+$')
+    if [ -z "$written" ]; then
+        pass "source tarball: holds nothing that a build or a test writes"
+    else
+        fail "source tarball: holds what a build or a test writes: $(echo $written)"
     fi
     carried=$(tar -xzOf "$work/first/$name.tar.gz" "$name/cmake/source_date_epoch" | head -n 1)
     [ "$carried" = "$(git -C "$source" log -1 --format=%ct)" ] &&

@@ -34,20 +34,25 @@ logged "$build/googletest.log" cmake --build "$build/googletest-build" --paralle
 logged "$build/configure.log" cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/aarch64-linux-gnu.cmake" \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=OFF \
     -DGTest_DIR="$build/googletest/lib/cmake/GTest" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
-cmake --build "$build" --parallel "$jobs" || { echo "64-bit ARM Linux FAILED: the build"; exit 1; }
+cmake --build "$build" --parallel "$jobs" --target capitals unit_tests pty_tests ||
+    { echo "64-bit ARM Linux FAILED: the build"; exit 1; }
 file "$build/capitals" 2>/dev/null | sed 's/, BuildID[^,]*//'
 
-echo "== unit tests under qemu-aarch64"
-# Left out: the tests that start the program itself (on pseudo-terminals,
-# in tmux, measuring it in /proc) and the death tests that start the test
-# program again, as only an arm64 kernel (or binfmt) can start these;
-# the round below plays the program under qemu instead.
-qemu-aarch64 -L "$sysroot" "$build/tests/capitals_tests" --gtest_brief=1 \
-    --gtest_filter='-ProgramRedirected.*:ProgramOnTerminal.*:TerminalPlay.*:*/TerminalSizes.*:TerminalResize.*:TerminalScrollback.*:EventHandlerDeathTest.*' \
-    >"$build/unit-tests.log" 2>&1
-status=$?
-grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests from .* ran' "$build/unit-tests.log"
-[ $status -eq 0 ] || { grep -B 5 'FAILED' "$build/unit-tests.log" | head -n 60; echo "64-bit ARM Linux FAILED: unit tests"; exit 1; }
+echo "== unit and pty tests under qemu-aarch64"
+# Left out: the tests that start the program itself (on pseudo-terminals
+# and pipes, measuring it in /proc) and the death tests that start the test
+# program again, as only an arm64 kernel (or binfmt) can start these; the
+# round below plays the program under qemu instead. The tmux tests are the
+# round's to stand for.
+status=0
+for program in unit_tests pty_tests; do
+    qemu-aarch64 -L "$sysroot" "$build/tests/$program" --gtest_brief=1 \
+        --gtest_filter='-ProgramRedirected.*:ProgramOnTerminal.*:EventHandlerDeathTest.*' \
+        >"$build/$program.log" 2>&1 || status=1
+    echo "$program:"
+    grep -E '^\[ *(PASSED|SKIPPED|FAILED) *\]|tests from .* ran' "$build/$program.log"
+    [ $status -eq 0 ] || { grep -B 5 'FAILED' "$build/$program.log" | head -n 60; echo "64-bit ARM Linux FAILED: $program"; exit 1; }
+done
 
 echo "== a round in tmux under qemu-aarch64"
 if ! command -v tmux >/dev/null 2>&1; then

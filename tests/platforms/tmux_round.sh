@@ -18,46 +18,35 @@ socket=capitals-round-$$
 failed=0
 pass() { echo "  ok: $name: $1"; }
 fail() { failed=$((failed + 1)); echo "  FAILED: $name: $1"; }
-tm() { tmux -L "$socket" "$@"; }
-screen() { tm capture-pane -p -t round; }
+. "$here/../lib/tmux.sh"
 trap 'tm kill-server 2>/dev/null' EXIT
-milliseconds() { echo $(($(date +%s%N) / 1000000)); }
 capitalOf() { awk -F '\t' -v s="$1" '$1 == s { print $2 }' "$table"; }
-# Waits up to $2 seconds for a screen line that is exactly $1.
-waitForLine() {
-    deadline=$(($(date +%s) + $2))
-    while [ "$(date +%s)" -le "$deadline" ]; do
-        screen | grep -qxF -- "$1" && return 0
-        sleep 0.01
-    done
-    return 1
-}
 # The $2 screen lines before the line that is exactly $1, nearest first.
 linesBefore() {
-    screen | awk -v l="$1" -v n="$2" '$0 == l { for (i = NR - 1; i >= NR - n; i--) print line[i]; exit } { line[NR] = $0 }'
+    screen round | awk -v l="$1" -v n="$2" '$0 == l { for (i = NR - 1; i >= NR - n; i--) print line[i]; exit } { line[NR] = $0 }'
 }
 
 command=""
 for word in "$@"; do command="$command '$word'"; done
-started=$(milliseconds)
-tm -f /dev/null new-session -d -s round -x 80 -y 25 "exec $command" \; set-option -t round remain-on-exit on
-if ! waitForLine " 1 of 50" 60; then
-    fail "the first question did not appear within 60 s"
-    screen | sed 's/^/    /'
+started=$(now_ms)
+# The first question on screen.
+asks() { screen "$1" | grep -qxF " 1 of 50"; }
+if ! start_pane round "exec $command" asks 60000; then
+    fail "the first question did not appear, twice: $not_started"
     exit 1
 fi
-echo "  $name: the first question on screen after $(($(milliseconds) - started)) ms"
+echo "  $name: the first question on screen after $(($(now_ms) - started)) ms"
 program=$(tm display-message -p -t round '#{pane_pid}')
 
 n=1
 right=0
 missed=""
 while [ $n -le 50 ]; do
-    state=$(screen | awk -v h=" $n of 50" 'prev == h && index($0, "Name the capital of ") == 1 { print substr($0, 21) } { prev = $0 }')
+    state=$(screen round | awk -v h=" $n of 50" 'prev == h && index($0, "Name the capital of ") == 1 { print substr($0, 21) } { prev = $0 }')
     capital=$(capitalOf "$state")
     if [ -z "$capital" ]; then
         fail "question $n shows no known state"
-        screen | sed 's/^/    /'
+        screen round | sed 's/^/    /'
         exit 1
     fi
     if [ $n -eq 2 ]; then
@@ -72,9 +61,9 @@ while [ $n -le 50 ]; do
     tm send-keys -t round -l "$answer"
     tm send-keys -t round Enter
     if [ $n -lt 50 ]; then next=" $((n + 1)) of 50"; else next="Study round over!"; fi
-    if ! waitForLine "$next" 30; then
+    if ! wait_for_line "$next" 30000 round; then
         fail "no \"$next\" after answering question $n"
-        screen | sed 's/^/    /'
+        screen round | sed 's/^/    /'
         exit 1
     fi
     got=$(linesBefore "$next" "$(printf '%s\n' "$expected" | wc -l)")
@@ -86,9 +75,9 @@ while [ $n -le 50 ]; do
 done
 [ $failed -eq 0 ] && pass "50 questions answered, each echo and verdict as expected"
 
-if waitForLine "Press a key to play again" 10; then
+if wait_for_line "Press a key to play again" 10000 round; then
     expected=$(printf 'Study round over!\n %dof 50correct.\nMissed:\n%s\nPress a key to play again' "$right" "$missed")
-    got=$(screen | awk '$0 == "Study round over!" { at = 1 } at && NF { print }')
+    got=$(screen round | awk '$0 == "Study round over!" { at = 1 } at && NF { print }')
     [ "$got" = "$expected" ] && pass "the summary \" ${right}of 50correct.\" and the missed state" ||
         { fail "the summary"; printf '%s\n' "expected:" "$expected" "got:" "$got" | sed 's/^/    /'; }
 else
@@ -101,20 +90,20 @@ tm send-keys -t round -l k
 deadline=$(($(date +%s) + 20))
 header=""
 while [ "$(date +%s)" -le "$deadline" ]; do
-    header=$(screen | head -n 1)
+    header=$(screen round | head -n 1)
     case $header in " 1 of "*) break ;; esac
     sleep 0.05
 done
 case $header in
 " 1 of "*) pass "a key starts the next round (\"$header\")" ;;
-*) fail "no next round after a key"; screen | sed 's/^/    /' ;;
+*) fail "no next round after a key"; screen round | sed 's/^/    /' ;;
 esac
 
 tm send-keys -t round C-c
 deadline=$(($(date +%s) + 10))
-while [ "$(date +%s)" -le "$deadline" ] && [ "$(tm display-message -p -t round '#{pane_dead}')" != 1 ]; do
+while [ "$(date +%s)" -le "$deadline" ] && ! pane_dead round; do
     sleep 0.05
 done
-[ "$(tm display-message -p -t round '#{pane_dead}')" = 1 ] && pass "Ctrl+C ends the program" ||
+pane_dead round && pass "Ctrl+C ends the program" ||
     fail "the program still runs 10 s after Ctrl+C"
 [ $failed -eq 0 ]

@@ -18,28 +18,15 @@ if ! command -v tmux >/dev/null 2>&1; then
     return 0 2>/dev/null || exit 0
 fi
 
-tm() { tmux -L "$tmuxSocket" "$@"; }
-screen() { tm capture-pane -p -t capitals; }
-cursorAt() { tm display-message -p -t capitals '#{cursor_x},#{cursor_y}'; }
-# Drops the blank lines at the end of its input.
-trimBlankTail() { sed -e :a -e '/^\n*$/{$d;N;ba' -e '}'; }
+. "$root/tests/lib/tmux.sh"
 capitalOf() { awk -F '\t' -v s="$1" '$1 == s { print $2 }' "$here/capital_table.tsv"; }
 # The state that question $1 asks, once its header and question are on screen.
 askedState() {
-    screen | awk -v h=" $1 of $2" 'prev == h && index($0, "Name the capital of ") == 1 { print substr($0, 21) } { prev = $0 }'
-}
-# Waits up to $2 seconds for a screen line that is exactly $1.
-waitForLine() {
-    deadline=$(($(now) + $2))
-    while [ "$(now)" -le "$deadline" ]; do
-        screen | grep -qxF -- "$1" && return 0
-        sleep 0.2
-    done
-    return 1
+    screen capitals | awk -v h=" $1 of $2" 'prev == h && index($0, "Name the capital of ") == 1 { print substr($0, 21) } { prev = $0 }'
 }
 # The screen lines before the line that is exactly $1, nearest first: $2 of them.
 linesBefore() {
-    screen | awk -v h="$1" -v k="$2" '{ line[NR] = $0 } $0 == h { at = NR } END { for (i = 1; i <= k; i++) print line[at - i] }'
+    screen capitals | awk -v h="$1" -v k="$2" '{ line[NR] = $0 } $0 == h { at = NR } END { for (i = 1; i <= k; i++) print line[at - i] }'
 }
 
 consoleEnv="env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='"
@@ -61,60 +48,23 @@ runPids() {
 # its last session, and a session started while it ends fails.
 tm -f /dev/null new-session -d -s keeper -x 80 -y 25 "sleep 3600"
 
-# Starts session $1 running command $2 in an 80 by 25 pane that stays when
-# its process ends.
-newSession() {
-    tm kill-session -t "$1" 2>/dev/null
-    tm -f /dev/null new-session -d -s "$1" -x 80 -y 25 "$2" \; set-option -t "$1" remain-on-exit on 2>&1
+# A run has started when a screen line of its pane matches $startedWhen, or,
+# with that empty, when a capitals.exe of the run runs.
+runStarted() {
+    if [ -n "$startedWhen" ]; then
+        screen "$1" | grep -q -- "$startedWhen"
+    else
+        [ -n "$(runPids "$1" 'capitals\.exe')" ]
+    fi
 }
-# Waits up to $3 seconds until session $1 has started: a screen line matches
-# $2, or, with $2 empty, a capitals.exe of the session runs and the pane
-# lives. Prints why not, when it has not.
-waitStarted() {
-    deadline=$(($(now) + $3))
-    while :; do
-        if ! tm has-session -t "$1" 2>/dev/null; then
-            echo "its tmux session is gone"
-            return 1
-        fi
-        if [ -n "$2" ]; then
-            tm capture-pane -p -t "$1" | grep -q -- "$2" && return 0
-        elif [ -n "$(runPids "$1" 'capitals\.exe')" ]; then
-            return 0
-        fi
-        if [ "$(tm display-message -p -t "$1" '#{pane_dead}')" = 1 ]; then
-            sleep 0.2
-            echo "Wine ended (status $(tm display-message -p -t "$1" '#{pane_dead_status}')) before the program started;" \
-                "the pane shows: $(tm capture-pane -p -t "$1" | grep -v '^Pane is dead' | trimBlankTail | tr '\n' '|')"
-            return 1
-        fi
-        if [ "$(now)" -gt "$deadline" ]; then
-            echo "the program had not started within $3 s; the pane shows:" \
-                "$(tm capture-pane -p -t "$1" | trimBlankTail | tr '\n' '|')"
-            return 1
-        fi
-        sleep 0.1
-    done
-}
-# Starts session $1 with command $2 and waits up to $4 seconds for it to
-# start (see waitStarted, $3); a start that did not happen is said, and made
-# once more. Returns 1, with the reason in notStarted, when the second did
-# not start either.
+# What a run that did not start left is ended before it is started again.
+before_restart() { for p in $(runPids "$1"); do kill -9 "$p" 2>/dev/null; done; }
+# Starts session $1 with command $2 and waits up to $4 seconds for a screen
+# line matching $3 (for a capitals.exe of the run, with $3 empty), started
+# once more when it did not start (start_pane); $5 as start_pane's.
 startSession() {
-    attempt=1
-    while :; do
-        made=$(newSession "$1" "$2")
-        if [ -n "$made" ]; then
-            notStarted="tmux did not make the session: $made"
-        elif notStarted=$(waitStarted "$1" "$3" "$4"); then
-            return 0
-        fi
-        echo "   $1: did not start: $notStarted"
-        [ $attempt -eq 2 ] && return 1
-        attempt=2
-        for p in $(runPids "$1"); do kill -9 "$p" 2>/dev/null; done
-        echo "   $1: started again"
-    done
+    startedWhen=$3
+    start_pane "$1" "$2" runStarted $(($4 * 1000)) "${5:-}"
 }
 
 # The layer's own operations against Wine's console, read back with the
@@ -123,28 +73,21 @@ checker=$build/tests/windows/windows_console_check.exe
 if [ -f "$checker" ]; then
     # The check program writes its file from its start on; one that ends
     # with no file written never started, and is started again once.
+    checkWritten() { [ -e "$work/console_check.txt" ]; }
+    rm -f "$work/console_check.txt"
     summary=""
-    for attempt in 1 2; do
-        rm -f "$work/console_check.txt"
-        made=$(newSession check "$consoleEnv DRILL_RUN=check@$$ wine '$checker' 'Z:$work/console_check.txt'")
+    if start_pane check "$consoleEnv DRILL_RUN=check@$$ wine '$checker' 'Z:$work/console_check.txt'" checkWritten 60000
+    then
         deadline=$(($(now) + 60))
-        while [ -z "$made" ] && [ "$(now)" -le "$deadline" ] &&
-            ! grep -q 'passed, .* failed' "$work/console_check.txt" 2>/dev/null &&
-            { [ -e "$work/console_check.txt" ] || [ "$(tm display-message -p -t check '#{pane_dead}')" != 1 ]; }; do
+        while [ "$(now)" -le "$deadline" ] && ! grep -q 'passed, .* failed' "$work/console_check.txt" &&
+            ! pane_dead check; do
             sleep 0.2
         done
         summary=$(grep 'passed, .* failed' "$work/console_check.txt" 2>/dev/null)
-        [ -n "$summary" ] || [ -e "$work/console_check.txt" ] && break
-        why=${made:-"Wine ended (status $(tm display-message -p -t check '#{pane_dead_status}')) before the program started"}
-        [ -z "$made" ] && [ "$(tm display-message -p -t check '#{pane_dead}')" != 1 ] &&
-            why="the program had not started within 60 s"
-        echo "   console layer: the check program did not start: $why"
-        for p in $(runPids check); do kill -9 "$p" 2>/dev/null; done
-        [ $attempt -eq 1 ] && echo "   console layer: started again"
-    done
+    fi
     tm kill-session -t check 2>/dev/null
     if [ -z "$summary" ] && [ ! -e "$work/console_check.txt" ]; then
-        fail "console layer: the check program did not start, twice: $why"
+        fail "console layer: the check program did not start, twice: $not_started"
     elif [ -z "$summary" ]; then
         fail "console layer: the check program gave no result"
     else
@@ -175,22 +118,11 @@ while [ $i -lt $burstRuns ]; do
     i=$((i + 1))
     # The keys leave once the question is drawn; a run whose program never
     # drew it did not start, and is started again once.
-    started_=0
-    for attempt in 1 2; do
-        made=$(newSession burst "sleep 0.2; $consoleEnv DRILL_RUN=burst@$$ wine '$exe'")
-        [ -z "$made" ] &&
-            tm pipe-pane -t burst -o "grep -a -q -m 1 'Name the capital' && tmux -L '$tmuxSocket' send-keys -t burst -N 100 w"
-        if [ -n "$made" ]; then
-            why="tmux did not make the session: $made"
-        elif why=$(waitStarted burst '^Name the capital of ' 60); then
-            started_=1
-            break
-        fi
-        echo "   burst run $i: did not start: $why"
-        for p in $(runPids burst); do kill -9 "$p" 2>/dev/null; done
-        [ $attempt -eq 1 ] && echo "   burst run $i: started again"
-    done
-    if [ $started_ -eq 0 ]; then
+    burstKeys() {
+        tm pipe-pane -t "$1" -o "grep -a -q -m 1 'Name the capital' && tmux -L '$socket' send-keys -t $1 -N 100 w"
+    }
+    if ! startSession burst "sleep 0.2; $consoleEnv DRILL_RUN=burst@$$ wine '$exe'" '^Name the capital of ' 60 burstKeys
+    then
         burstStarts=$((burstStarts + 1))
         tm kill-session -t burst 2>/dev/null
         continue
@@ -198,13 +130,13 @@ while [ $i -lt $burstRuns ]; do
     got=""
     deadline=$(($(now) + 60))
     while [ "$(now)" -le "$deadline" ]; do
-        got=$(tm capture-pane -p -t burst | sed -n '3,$p' | trimBlankTail)
+        got=$(screen burst | sed -n '3,$p' | trim_blank_tail)
         [ "$(printf '%s' "$got" | tr -cd w | wc -c)" -ge 100 ] && break
-        [ "$(tm display-message -p -t burst '#{pane_dead}')" = 1 ] && break
+        pane_dead burst && break
         sleep 0.2
     done
     sleep 1
-    got=$(tm capture-pane -p -t burst | sed -n '3,$p' | trimBlankTail)
+    got=$(screen burst | sed -n '3,$p' | trim_blank_tail)
     if [ "$got" != "$expectedBurst" ]; then
         burstBad=$((burstBad + 1))
         [ $burstBad -eq 1 ] && printf '%s\n' "    run $i shows:" "$got" | sed 's/^/    /'
@@ -221,7 +153,7 @@ fi
 
 consoleStart=$(now)
 if ! startSession capitals "$consoleEnv DRILL_RUN=capitals@$$ wine '$exe'" '^ 1 of 50$' 90; then
-    fail "console: the program did not start, twice: $notStarted"
+    fail "console: the program did not start, twice: $not_started"
     return 0 2>/dev/null || exit 1
 fi
 sleep 0.5
@@ -229,11 +161,11 @@ echo "   console: first question after $(($(now) - consoleStart)) s"
 
 # The first screen: header, question, the "? " prompt with the cursor after
 # it, and nothing else.
-first=$(screen)
+first=$(screen capitals)
 state=$(askedState 1 50)
 expectedFirst=$(printf ' 1 of 50\nName the capital of %s\n?' "$state")
 if [ -n "$state" ] && [ -n "$(capitalOf "$state")" ] &&
-    [ "$(printf '%s\n' "$first" | trimBlankTail)" = "$expectedFirst" ] &&
+    [ "$(printf '%s\n' "$first" | trim_blank_tail)" = "$expectedFirst" ] &&
     [ "$(cursorAt)" = "2,2" ]; then
     pass "console: first screen (header, question, \"? \" prompt, cursor after it)"
 else
@@ -258,7 +190,7 @@ while [ $n -le $total ]; do
     capital=$(capitalOf "$state")
     if [ -z "$capital" ]; then
         fail "console: question $n shows no known state"
-        screen | sed 's/^/    /'
+        screen capitals | sed 's/^/    /'
         verdictsOk=0
         break
     fi
@@ -315,9 +247,9 @@ while [ $n -le $total ]; do
     esac
     tm send-keys -t capitals Enter
     if [ $n -lt $total ]; then next=" $((n + 1)) of $total"; else next="Study round over!"; fi
-    if ! waitForLine "$next" 30; then
+    if ! wait_for_line "$next" 30000 capitals; then
         fail "console: no \"$next\" after answering question $n"
-        screen | sed 's/^/    /'
+        screen capitals | sed 's/^/    /'
         verdictsOk=0
         break
     fi
@@ -341,12 +273,12 @@ done
 [ $verdictsOk -eq 1 ] && pass "console: $total answers typed with edits, each echo and verdict as typed ($right right)"
 
 # The summary and the missed list, as the bottom of the screen shows them.
-if [ $verdictsOk -eq 1 ] && waitForLine "Press a key to play again" 10; then
+if [ $verdictsOk -eq 1 ] && wait_for_line "Press a key to play again" 10000 capitals; then
     sleep 0.3
     expected=$(printf 'Study round over!\n %dof %dcorrect.\nMissed:\n%sPress a key to play again' \
         "$right" "$total" "$missed")
-    got=$(screen | awk '{ line[NR] = $0 } $0 == "Study round over!" { at = NR } END { for (i = at; i <= NR; i++) print line[i] }' |
-        trimBlankTail)
+    got=$(screen capitals | awk '{ line[NR] = $0 } $0 == "Study round over!" { at = NR } END { for (i = at; i <= NR; i++) print line[i] }' |
+        trim_blank_tail)
     if [ "$got" = "$expected" ]; then
         pass "console: summary \" ${right}of ${total}correct.\" and the missed list in the order asked"
     else
@@ -366,31 +298,31 @@ if [ $verdictsOk -eq 1 ] && waitForLine "Press a key to play again" 10; then
     deadline=$(($(now) + 20))
     header=""
     while [ "$(now)" -le "$deadline" ]; do
-        header=$(screen | head -n 1)
+        header=$(screen capitals | head -n 1)
         case $header in " 1 of "*) break ;; esac
         sleep 0.2
     done
     sleep 0.5
     count=${header#" 1 of "}
-    rows=$(screen | sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' | wc -l)
+    rows=$(screen capitals | trim_blank_tail | wc -l)
     case $header in
     " 1 of "*)
         if [ "$count" -ge $((total - right)) ] && [ "$count" -le "$total" ] && [ "$rows" -eq 3 ]; then
             pass "console: a key starts the next round on a cleared screen (\"$header\")"
         else
             fail "console: next round: header \"$header\", $rows rows on screen"
-            screen | head -n 5 | sed 's/^/    /'
+            screen capitals | head -n 5 | sed 's/^/    /'
         fi
         ;;
     *)
         fail "console: no next round after a key"
-        screen | sed 's/^/    /'
+        screen capitals | sed 's/^/    /'
         ;;
     esac
 fi
 
 # Ctrl+C at the prompt ends the program at once, printing nothing more.
-before=$(screen)
+before=$(screen capitals)
 tm send-keys -t capitals C-c
 deadline=$(($(now) + 30))
 dead=0
@@ -400,11 +332,11 @@ while [ "$(now)" -le "$deadline" ]; do
 done
 if [ $dead -eq 1 ]; then
     pass "console: Ctrl+C at the prompt ends the program"
-    [ "$(screen | trimBlankTail)" = "$(printf '%s\n' "$before" | trimBlankTail)" ] ||
+    [ "$(screen capitals | trim_blank_tail)" = "$(printf '%s\n' "$before" | trim_blank_tail)" ] ||
         echo "   (note: the pane changed when the program ended)"
 else
     fail "console: the program still runs 30 s after Ctrl+C"
-    screen | sed 's/^/    /'
+    screen capitals | sed 's/^/    /'
     ps -ef | grep "[c]apitals\.exe" | sed 's/^/    /'
 fi
 tm kill-session -t capitals 2>/dev/null

@@ -138,6 +138,7 @@ unset DISPLAY WAYLAND_DISPLAY
 export XDG_RUNTIME_DIR="$temporary/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 tmuxSocket=capitals-wine-$$
+socket=$tmuxSocket
 started=""
 
 cleanup() {

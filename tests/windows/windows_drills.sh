@@ -24,7 +24,6 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 drillsStart=$(now)
-nowMs() { echo $(($(date +%s%N) / 1000000)); }
 # Generous for a loaded machine; the figures printed are the real ones.
 interruptLimitMs=2000
 goneLimitMs=1000
@@ -43,13 +42,12 @@ ticksOver() { # pid seconds
     echo $(($(cpuTicks "$1") - t0))
 }
 # The state that question $2 of session $1 asks.
-askedStateIn() { ds "$1" | awk -v h=" $2 of 50" 'prev == h { print substr($0, 21) } { prev = $0 }' | tail -n 1; }
+askedStateIn() { screen "$1" | awk -v h=" $2 of 50" 'prev == h { print substr($0, 21) } { prev = $0 }' | tail -n 1; }
 peakKb() { awk '$1 == "VmHWM:" { print $2 }' "/proc/$1/status" 2>/dev/null; }
 
-ds() { tm capture-pane -p -t "$1"; }
 # All that the pane of session $1 has shown, its history included, without
 # the note tmux adds when the pane's process has ended.
-shown() { tm capture-pane -p -S - -t "$1" | grep -v '^Pane is dead' | trimBlankTail; }
+shown() { tm capture-pane -p -S - -t "$1" | grep -v '^Pane is dead' | trim_blank_tail; }
 cursorOf() { tm display-message -p -t "$1" '#{cursor_x},#{cursor_y}'; }
 # Starts a run in a session of its own and waits up to $4 seconds for a
 # screen line matching $3 (for a capitals.exe of the run, with $3 empty); $2
@@ -59,28 +57,19 @@ cursorOf() { tm display-message -p -t "$1" '#{cursor_x},#{cursor_y}'; }
 startRun() {
     startSession "$1" "$consoleEnv DRILL_RUN=$1@$$ ${2:-wine '$exe'}" "${3-^?\$}" "${4:-60}"
 }
-# Waits up to $3 seconds for a screen line of session $1 matching $2.
-waitFor() {
-    deadline=$(($(now) + $3))
-    while [ "$(now)" -le "$deadline" ]; do
-        ds "$1" | grep -q -- "$2" && return 0
-        sleep 0.05
-    done
-    return 1
-}
 # Waits up to $2 seconds until the screen and cursor of session $1 have
 # changed from shot $4 (when given) and then stay the same for $3 seconds;
 # prints the ms from the start to the last change.
 waitStill() {
-    t0=$(nowMs)
+    t0=$(now_ms)
     last=${4:-}
     since=$t0
-    while [ $(($(nowMs) - t0)) -lt $(($2 * 1000)) ]; do
-        shot="$(ds "$1")$(cursorOf "$1")"
+    while [ $(($(now_ms) - t0)) -lt $(($2 * 1000)) ]; do
+        shot="$(screen "$1")$(cursorOf "$1")"
         if [ "$shot" != "$last" ]; then
             last=$shot
-            since=$(nowMs)
-        elif [ $(($(nowMs) - since)) -ge $(($3 * 1000)) ] && [ "$since" -gt "$t0" -o -z "${4:-}" ]; then
+            since=$(now_ms)
+        elif [ $(($(now_ms) - since)) -ge $(($3 * 1000)) ] && [ "$since" -gt "$t0" -o -z "${4:-}" ]; then
             break
         fi
         sleep 0.2
@@ -94,21 +83,41 @@ i=0
 while [ $i -lt 50 ]; do printf 'x\n' >>"$answers50"; i=$((i + 1)); done
 pasteAnswers() { tm load-buffer -b answers "$answers50" && tm paste-buffer -b answers -t "$1"; }
 
-# Waits up to 10 s until no process of run $1 is left (Wine's console
-# process follows the program within some 0.2 to 0.4 s; Wine's desktop
-# process is the desktop keeper's, started before any run); fails with a
-# list.
+# Wine's own processes: its console, its desktop and its services. What they
+# do once the program has gone is Wine's, not the program's.
+winesOwn='/(conhost|explorer|services|winedevice|plugplay|svchost|rpcss|tabtip|start)\.exe|wineserver'
+# The processes of run $1 that are not Wine's own ($2 = -v), or that are.
+runPidsOf() {
+    for p in $(runPids "$1"); do
+        tr '\0\\' ' /' <"/proc/$p/cmdline" 2>/dev/null | grep -qE $2 "$winesOwn" && echo "$p"
+    done
+}
+describe() { for p in "$@"; do tr '\0\\' ' /' <"/proc/$p/cmdline" 2>/dev/null; echo " ($p)"; done; }
+# Waits up to 10 s until no process of run $1 but Wine's own is left, and
+# fails with a list when one is. Wine's console process follows the program
+# within some 0.2 to 0.4 s, but Wine 10's has been seen to outlive it by
+# more than 10 s: what of Wine's is left then is ended here and named, as
+# it is Wine's to end, not the program's. (Wine's desktop process is the
+# desktop keeper's, started before any run.)
 checkNothingLeft() {
-    t0=$(nowMs)
+    t0=$(now_ms)
     deadline=$((t0 + 10000))
-    while [ -n "$(runPids "$1")" ] && [ "$(nowMs)" -lt "$deadline" ]; do sleep 0.1; done
-    left=$(for p in $(runPids "$1"); do tr '\0\\' ' /' <"/proc/$p/cmdline"; echo " ($p)"; done)
+    while [ -n "$(runPidsOf "$1" -v)" ] && [ "$(now_ms)" -lt "$deadline" ]; do sleep 0.1; done
+    left=$(describe $(runPidsOf "$1" -v))
     if [ -z "$left" ]; then
-        pass "$2: no process of the run is left ($(($(nowMs) - t0)) ms)"
+        pass "$2: no process of the run is left but Wine's own ($(($(now_ms) - t0)) ms)"
     else
         fail "$2: processes left: $left"
-        for p in $(runPids "$1"); do kill -9 "$p" 2>/dev/null; done
     fi
+    # Wine's console ends some 0.2 to 0.4 s after the program; waited for
+    # up to 2 s, then ended.
+    while [ -n "$(runPids "$1")" ] && [ "$(now_ms)" -lt $((t0 + 2000)) ]; do sleep 0.1; done
+    wines=$(runPidsOf "$1" "")
+    if [ -n "$wines" ]; then
+        echo "   $2: Wine's own process outlived the program, ended now (Wine's, not the program's):" \
+            "$(describe $wines | tr '\n' ' ')"
+    fi
+    for p in $(runPids "$1"); do kill -9 "$p" 2>/dev/null; done
 }
 
 # The program at rest uses no processor time: at most a few clock ticks in
@@ -124,9 +133,9 @@ checkIdle() {
 
 # Times the end of process $1 from now on, up to $2 ms; prints the ms taken.
 timeEnd() {
-    t0=$(nowMs)
-    while alive "$1" && [ $(($(nowMs) - t0)) -lt "$2" ]; do sleep 0.01; done
-    echo $(($(nowMs) - t0))
+    t0=$(now_ms)
+    while alive "$1" && [ $(($(now_ms) - t0)) -lt "$2" ]; do sleep 0.01; done
+    echo $(($(now_ms) - t0))
 }
 # Waits for process $1 to end after what $2 names, and passes when it ended
 # within $3 ms; a process still running is killed. Sets took.
@@ -152,11 +161,11 @@ interruptAt() {
     case $2 in
     stream)
         pasteAnswers "$1"
-        waitFor "$1" '^ \([5-9]\|[1-4][0-9]\) of 50$' 30 || fail "$name: verdicts did not stream"
+        wait_for '^ \([5-9]\|[1-4][0-9]\) of 50$' 30000 "$1" || fail "$name: verdicts did not stream"
         ;;
     between)
         pasteAnswers "$1"
-        waitFor "$1" '^Press a key to play again$' 60 || fail "$name: the round did not end"
+        wait_for '^Press a key to play again$' 60000 "$1" || fail "$name: the round did not end"
         sleep 0.3
         [ "$3" = C-c ] && checkIdle "$pid" "the wait between rounds"
         ;;
@@ -272,9 +281,9 @@ else
     flood=$work/flood.txt
     awk 'BEGIN { s = 1; n = 1048576
         for (i = 0; i < n; i++) { s = (s * 75 + 74) % 65537; printf "%c", (i >= n - 511 ? 65 : 97) + s % 26 } }' >"$flood"
-    state=$(ds prompt | sed -n 's/^Name the capital of //p' | tail -n 1)
+    state=$(screen prompt | sed -n 's/^Name the capital of //p' | tail -n 1)
     idleKb=$(peakKb "$pid")
-    shot="$(ds prompt)$(cursorOf prompt)"
+    shot="$(screen prompt)$(cursorOf prompt)"
     tm load-buffer -b flood "$flood"
     tm paste-buffer -d -b flood -t prompt
     took=$(waitStill prompt "$pasteLimitS" 3 "$shot")
@@ -282,7 +291,7 @@ else
     # The echo from the "? " on (or from the top once it scrolled away) to
     # the cursor, rows joined.
     cursor=$(cursorOf prompt)
-    echoed=$(ds prompt | awk -v cx="${cursor%,*}" -v cy="${cursor#*,}" '
+    echoed=$(screen prompt | awk -v cx="${cursor%,*}" -v cy="${cursor#*,}" '
         { row[NR - 1] = $0 } /^\? / { from = NR - 1 }
         END { text = ""; for (r = from; r <= cy; r++) { line = row[r]
                   if (r == cy) line = substr(line, 1, cx)
@@ -302,15 +311,15 @@ else
         pass "flood: the answer ends in the newest 511 keys, in order"
     else
         fail "flood: the echo does not end in the newest 511 keys"
-        ds prompt | sed 's/^/    /'
+        screen prompt | sed 's/^/    /'
     fi
     tm send-keys -t prompt Enter
-    if waitFor prompt '^ 2 of 50$' 30 &&
-        [ "$(ds prompt | grep -A 3 '^Incorrect$' | tr '\n' '|')" = "Incorrect|Correct answer is $(capitalOf "$state")| 2 of 50|Name the capital of $(askedStateIn prompt 2)|" ]; then
+    if wait_for '^ 2 of 50$' 30000 prompt &&
+        [ "$(screen prompt | grep -A 3 '^Incorrect$' | tr '\n' '|')" = "Incorrect|Correct answer is $(capitalOf "$state")| 2 of 50|Name the capital of $(askedStateIn prompt 2)|" ]; then
         pass "flood: Enter judges the kept keys (\"Incorrect\") and the next question follows"
     else
         fail "flood: no verdict and next question after Enter"
-        ds prompt | sed 's/^/    /'
+        screen prompt | sed 's/^/    /'
     fi
 fi
 
@@ -338,7 +347,7 @@ if [ -n "$(programPid prompt)" ]; then
     waitStill prompt 30 1 >/dev/null
     # Every row is a row of the quiz; each typed answer has its verdict and
     # the capital of the state asked, and the next header follows.
-    rows=$(ds prompt | trimBlankTail | awk -F '\t' -v last="$typed" '
+    rows=$(screen prompt | trim_blank_tail | awk -F '\t' -v last="$typed" '
         NR == FNR { capital[$1] = $2; next }
         { line[++n] = $0 }
         END {
@@ -361,7 +370,7 @@ if [ -n "$(programPid prompt)" ]; then
     echo "   resizes: $typed answers typed during 200 resizes; screen: $rows (answers seen, bad rows, prompt in place)"
     if [ "${rows% *}" != "${rows%% *} 0" ] || [ "${rows##* }" != 1 ] || [ "${rows%% *}" -lt 3 ]; then
         fail "resizes: the screen does not read right"
-        ds prompt | sed 's/^/    /'
+        screen prompt | sed 's/^/    /'
     else
         pass "resizes: $typed answers judged during 200 resizes, the screen reads right"
     fi
@@ -369,12 +378,12 @@ if [ -n "$(programPid prompt)" ]; then
     capital=$(capitalOf "$state")
     tm send-keys -t prompt -l "$capital"
     tm send-keys -t prompt Enter
-    if waitFor prompt "^ $((typed + 3)) of 50\$" 20 &&
-        [ "$(ds prompt | grep -A 2 "^? $capital\$" | tr '\n' '|')" = "? $capital|Correct!| $((typed + 3)) of 50|" ]; then
+    if wait_for "^ $((typed + 3)) of 50\$" 20000 prompt &&
+        [ "$(screen prompt | grep -A 2 "^? $capital\$" | tr '\n' '|')" = "? $capital|Correct!| $((typed + 3)) of 50|" ]; then
         pass "resizes: the next answer is echoed and judged right (\"Correct!\")"
     else
         fail "resizes: the answer after the resizes (\"$capital\" for $state)"
-        ds prompt | sed 's/^/    /'
+        screen prompt | sed 's/^/    /'
     fi
 
     interruptAt prompt prompt C-c
@@ -429,13 +438,13 @@ tm paste-buffer -b rounds -t r-unread
 for run in r-closed r-null r-ended; do
     # The missed list fills the screen: every row above the last is a
     # state with its capital.
-    if waitFor $run '^Press a key to play again$' 60 &&
-        [ "$(ds $run | trimBlankTail | awk -F '\t' 'NR == FNR { pair[$1 " , " $2] = 1; next }
+    if wait_for '^Press a key to play again$' 60000 $run &&
+        [ "$(screen $run | trim_blank_tail | awk -F '\t' 'NR == FNR { pair[$1 " , " $2] = 1; next }
                 { n++ } pair[$0] { k++ } END { print k + 1 == n }' "$here/capital_table.tsv" -)" = 1 ]; then
         pass "$run: a round of empty answers, all missed, no prompt, then the wait"
     else
         fail "$run: no round of empty answers"
-        ds $run | sed 's/^/    /'
+        screen $run | sed 's/^/    /'
     fi
 done
 for run in r-closed r-null r-ended r-full r-unread; do
@@ -448,7 +457,7 @@ for run in r-closed r-null r-ended r-full r-unread; do
         fail "$run: the program keeps using the processor"
     fi
 done
-[ -z "$(ds r-full | trimBlankTail)" ] && pass "r-full: nothing shown, the output being lost" ||
+[ -z "$(screen r-full | trim_blank_tail)" ] && pass "r-full: nothing shown, the output being lost" ||
     fail "r-full: the console shows output meant for the full device"
 for run in r-closed r-null r-ended r-full r-unread; do
     pid=$(programPid $run)

@@ -4,9 +4,9 @@
 # and each file of console/ itself), so that no include runs back up the
 # layers; no program file under console/ over 400 lines and no header over
 # 200; no function over 50 lines.
-#   sh tests/structure_test.sh [source folder]
+#   sh tests/unit/structure_test.sh [source folder]
 set -eu
-cd "${1:-$(dirname "$0")/..}"
+cd "${1:-$(dirname "$0")/../..}"
 files=$(find quiz random console -name '*.cpp' -o -name '*.h' | sort)
 status=0
 

@@ -24,7 +24,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/program_under_test.h"
+#include "tests/support/program_under_test.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "quiz/capital_table.h"
-#include "tests/tmux_session.h"
+#include "tests/e2e/tmux_session.h"
 
 namespace {
 

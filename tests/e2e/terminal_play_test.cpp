@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "quiz/capital_table.h"
-#include "tests/program_under_test.h"
-#include "tests/tmux_session.h"
+#include "tests/support/program_under_test.h"
+#include "tests/e2e/tmux_session.h"
 
 namespace {
 

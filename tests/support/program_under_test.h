@@ -1,6 +1,6 @@
 // The program that the program-level tests start: the built program, or
 // the starter that CAPITALS_TEST_PROGRAM names (the same program started in
-// a hostile way, tests/hostile/).
+// a hostile way, tests/support/hostile/).
 #pragma once
 
 #include <cstdlib>

@@ -4,7 +4,7 @@
 
 #include "quiz/quiz_driver.h"
 #include "quiz/round_builder.h"
-#include "tests/scripted_console.h"
+#include "tests/unit/scripted_console.h"
 
 namespace {
 

@@ -1,0 +1,69 @@
+# The stages of the test command (tests/run_all.sh), one function each, run
+# with `set -e` in the project's folder: a stage fails at its first failing
+# step. A stage whose tools are missing says "skipped: " and why.
+
+stage_plain() {
+    echo "the program alone, without GoogleTest or Google Benchmark"
+    cmake -S . -B build-plain -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
+        >build-plain.configure.log
+    if ! grep -q "tests: skipped, GoogleTest not found" build-plain.configure.log ||
+        ! grep -q "Benchmarks: skipped, Google Benchmark not found" build-plain.configure.log; then
+        cat build-plain.configure.log
+        echo "The configure without the test tools does not say that it skips the tests and benchmarks"
+        return 1
+    fi
+    grep "skipped" build-plain.configure.log
+    rm -f build-plain.configure.log
+    cmake --build build-plain --target capitals
+}
+
+stage_build() {
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=ON
+    cmake --build build
+    ctest --test-dir build --output-on-failure --no-tests=error -j "$jobs"
+}
+
+stage_sanitize() {
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DCAPITALS_SANITIZE=ON -DCAPITALS_TESTS=ON \
+        -DCAPITALS_BENCH=OFF
+    cmake --build build-sanitize
+    ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
+}
+
+# Runs fuzz target $1 for 30 s over its corpus folders; a fault fails the
+# stage with the input kept in build-fuzz/.
+fuzzFor30Seconds() {
+    target=$1
+    shift
+    if build-fuzz/fuzz/$target -max_total_time=30 -print_final_stats=1 -artifact_prefix=build-fuzz/ \
+        "$@" >build-fuzz/$target.log 2>&1; then
+        echo "$target:"
+        grep -E "stat::number_of_executed_units|stat::peak_rss_mb" build-fuzz/$target.log
+    else
+        tail -n 40 build-fuzz/$target.log
+        echo "The fuzzer found a fault in $target; the input is in build-fuzz/"
+        return 1
+    fi
+}
+stage_fuzz() {
+    if ! command -v clang++ >/dev/null 2>&1; then
+        echo "skipped: clang with libFuzzer is not installed"
+        return 0
+    fi
+    cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCAPITALS_FUZZ=ON -DCAPITALS_TESTS=OFF \
+        -DCAPITALS_BENCH=OFF
+    cmake --build build-fuzz --target key_decoder_fuzz
+    mkdir -p build-fuzz/fuzz/corpus build-fuzz/fuzz/renderer_corpus
+    fuzzFor30Seconds key_decoder_fuzz build-fuzz/fuzz/corpus fuzz/corpus
+    if ! pkg-config --exists vterm 2>/dev/null; then
+        echo "skipped: the renderer's fuzz run, as libvterm is not installed"
+        return 0
+    fi
+    cmake --build build-fuzz --target renderer_fuzz
+    fuzzFor30Seconds renderer_fuzz build-fuzz/fuzz/renderer_corpus
+}
+
+stage_windows() { sh tests/windows/run_windows_tests.sh build-windows; }
+stage_arm64() { sh tests/platforms/arm64_linux.sh build-arm64; }
+stage_static() { sh tests/platforms/static_linux.sh; }
+stage_macos() { sh tests/platforms/macos.sh; }
