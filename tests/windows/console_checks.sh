@@ -19,6 +19,7 @@ if ! command -v tmux >/dev/null 2>&1; then
 fi
 
 . "$root/tests/lib/tmux.sh"
+cursorAt() { tm display-message -p -t capitals '#{cursor_x},#{cursor_y}'; }
 capitalOf() { awk -F '\t' -v s="$1" '$1 == s { print $2 }' "$here/capital_table.tsv"; }
 # The state that question $1 asks, once its header and question are on screen.
 askedState() {
