@@ -15,8 +15,11 @@ if [ "$(id -u)" -ne 0 ]; then
 fi
 export DEBIAN_FRONTEND=noninteractive
 apt-get update
-apt-get install -y \
-    cmake g++ make pkg-config procps \
+# Only what the tests use: no recommended package (Wine's multimedia and
+# graphics libraries, LLVM's development files, and more), which no test
+# needs and which would only lengthen the download.
+apt-get install -y --no-install-recommends \
+    ca-certificates cmake g++ make pkg-config procps file \
     libgtest-dev googletest libbenchmark-dev \
     tmux libvterm-dev strace \
     clang libclang-rt-dev \
@@ -25,7 +28,7 @@ apt-get install -y \
     dpkg-dev lintian man-db groff-base
 # npm from apt only where no npm is installed: Debian's npm cannot be
 # installed beside a Node.js that brings its own.
-command -v npm >/dev/null 2>&1 || apt-get install -y npm
+command -v npm >/dev/null 2>&1 || apt-get install -y --no-install-recommends npm
 # Zig 0.11.0 for x86_64 Linux hosts, the version pinned, in a fixed folder
 # where the stages and tools/linux_tarballs.sh look for it.
 # npm trusts the system's certificate store, as apt does.
