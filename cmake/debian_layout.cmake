@@ -1,9 +1,9 @@
 # Run by cpack once the install is staged, before the .deb is made: lays the
 # files out as Debian's policy asks. The program loses the compiler's notes
 # that stripping leaves (as Debian's own packaging does) and goes to
-# /usr/games, the manual page and the documents over 4 kB are compressed, the
-# licence is the copyright file, and the news becomes the changelog, in
-# Debian's changelog format.
+# /usr/games, the README is the player's README of the .deb, the manual page
+# and the documents over 4 kB are compressed, the licence is the copyright
+# file, and the news becomes the changelog, in Debian's changelog format.
 if(NOT CPACK_GENERATOR STREQUAL "DEB")
   return()
 endif()
@@ -28,6 +28,9 @@ if(NOT programDir STREQUAL "games")
   file(RENAME "${staged}/${programDir}" "${staged}/games")
 endif()
 
+# The README that the install carries tells of bin/, LICENSE and NEWS; the
+# .deb's tells of /usr/games, copyright and changelog.gz.
+file(COPY_FILE "${CPACK_CAPITALS_README}" "${doc}/README.md")
 file(RENAME "${doc}/LICENSE" "${doc}/copyright")
 
 capitals_run(awk -v "maintainer=${CPACK_PACKAGE_CONTACT}" -f "${CMAKE_CURRENT_LIST_DIR}/debian_changelog.awk"

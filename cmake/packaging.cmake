@@ -2,14 +2,16 @@
 # prefix; `cpack` (the `package` target) makes a .deb from the Linux build and
 # a .zip from the Windows build.
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/player_readme.cmake)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 if(WIN32)
-  # The zip: the program with its README and licence beside it, named so that
-  # Windows opens them as text.
+  # The zip: the program with the player's README and the licence beside it,
+  # named so that Windows opens them as text.
+  capitals_player_readme(windows ${PROJECT_BINARY_DIR}/player/windows/README.txt)
   install(TARGETS capitals RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION . RENAME README.txt)
+  install(FILES ${PROJECT_BINARY_DIR}/player/windows/README.txt DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
 else()
   # The program goes to bin/, on the PATH of every shell, root's included:
@@ -24,7 +26,11 @@ else()
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake)
   install(TARGETS capitals RUNTIME DESTINATION ${CAPITALS_INSTALL_PROGRAMDIR})
   install(FILES man/capitals.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-  install(FILES README.md NEWS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # The player's README, not the project's; the .deb swaps in its own
+  # (debian_layout.cmake).
+  capitals_player_readme(install ${PROJECT_BINARY_DIR}/player/install/README.md)
+  capitals_player_readme(deb ${PROJECT_BINARY_DIR}/player/deb/README.md)
+  install(FILES ${PROJECT_BINARY_DIR}/player/install/README.md NEWS LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR})
   # `cmake --build build --target uninstall` removes the files that the last
   # `cmake --install build` wrote, as its install_manifest.txt lists them,
   # and the folders that it created, once they are empty.
@@ -82,6 +88,7 @@ else()
   set(CPACK_CAPITALS_MANDIR ${CMAKE_INSTALL_MANDIR})
   set(CPACK_CAPITALS_PROGRAM ${CAPITALS_INSTALL_PROGRAMDIR}/capitals)
   set(CPACK_CAPITALS_STRIP ${CMAKE_STRIP})
+  set(CPACK_CAPITALS_README ${PROJECT_BINARY_DIR}/player/deb/README.md)
 endif()
 
 include(CPack)
@@ -89,14 +96,16 @@ include(CPack)
 # The program for any Linux, when Zig builds it against musl (zig.cmake):
 # fully static, and stripped in the optimised build types as the packages'
 # programs are. `cmake --build BUILD --target linux-tarball` packs it with
-# its manual page, README and licence as
+# its manual page, the player's README and the licence as
 # capitals-<version>-linux-<arch>.tar.gz, the same bytes every time
 # (linux_tarball.cmake); tools/linux_tarballs.sh makes both.
 if(CAPITALS_ZIG_TARGET MATCHES "-linux-musl$")
   target_link_options(capitals PRIVATE -static $<$<CONFIG:Release,MinSizeRel>:-s>)
   set(CAPITALS_TARBALL ${PROJECT_NAME}-${PROJECT_VERSION}-linux-${CMAKE_SYSTEM_PROCESSOR})
+  capitals_player_readme(linux ${PROJECT_BINARY_DIR}/player/linux/README.md)
   add_custom_target(linux-tarball
     COMMAND ${CMAKE_COMMAND} -D "PROGRAM=$<TARGET_FILE:capitals>" -D "SOURCE=${PROJECT_SOURCE_DIR}"
+      -D "README=${PROJECT_BINARY_DIR}/player/linux/README.md"
       -D "NAME=${CAPITALS_TARBALL}" -D "OUTPUT=${PROJECT_BINARY_DIR}/${CAPITALS_TARBALL}.tar.gz"
       -D "EPOCH=${CAPITALS_SOURCE_DATE_EPOCH}" -P ${CMAKE_CURRENT_LIST_DIR}/linux_tarball.cmake
     DEPENDS capitals

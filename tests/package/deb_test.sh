@@ -42,7 +42,7 @@ dpkg-deb -x "$deb" "$root"
 (cd "$root" && find . ! -type d | sort) >"$work/unpacked"
 cat >"$work/expected" <<'LIST'
 ./usr/games/capitals
-./usr/share/doc/capitals/README.md.gz
+./usr/share/doc/capitals/README.md
 ./usr/share/doc/capitals/changelog.gz
 ./usr/share/doc/capitals/copyright
 ./usr/share/man/man6/capitals.6.gz
@@ -64,7 +64,13 @@ same() { # name packed-form source
 }
 same copyright usr/share/doc/capitals/copyright "$source/LICENSE"
 same "the manual page" usr/share/man/man6/capitals.6.gz "$source/man/capitals.6"
-same README usr/share/doc/capitals/README.md.gz "$source/README.md"
+# The README is the player's README of the .deb, not the project's.
+if sh "$(dirname "$0")/player_readme.sh" "$root/usr/share/doc/capitals/README.md" deb "$build/player/deb/README.md" \
+    "$root/usr/share/doc/capitals"; then
+    pass "README is the player's README of the .deb, naming only files it holds"
+else
+    fail "README is not the player's README of the .deb"
+fi
 
 field() { dpkg-deb -f "$deb" "$1"; }
 [ "$(field Package)" = capitals ] && [ "$(field Version)" = "$version" ] &&

@@ -1,9 +1,9 @@
 #!/bin/sh
 # `cmake --install` into a temporary prefix lays out exactly the program in
-# bin/, the manual page in share/man/man6/ and the README, the news and the
-# licence in share/doc/capitals/; man finds the page there, the installed
-# program plays a redirected round, and the uninstall target removes all of
-# it again, the folders it made included, and only that.
+# bin/, the manual page in share/man/man6/ and the player's README, the news
+# and the licence in share/doc/capitals/; man finds the page there, the
+# installed program plays a redirected round, and the uninstall target
+# removes all of it again, the folders it made included, and only that.
 #
 #   sh install_test.sh path/to/cmake build-folder
 set -u
@@ -47,6 +47,14 @@ if cmp -s "$work/expected" "$work/installed"; then
 else
     fail "the installed files are not the expected ones"
     diff "$work/expected" "$work/installed"
+fi
+
+# The README is the player's README of the install, not the project's.
+if sh "$(dirname "$0")/player_readme.sh" "$prefix/share/doc/capitals/README.md" install \
+    "$build/player/install/README.md" "$prefix/share/doc/capitals"; then
+    pass "README is the player's README of the install, naming only files it holds"
+else
+    fail "README is not the player's README of the install"
 fi
 
 if command -v man >/dev/null 2>&1; then

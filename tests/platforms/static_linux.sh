@@ -1,9 +1,9 @@
 #!/bin/sh
 # The program for any Linux: tools/linux_tarballs.sh makes the static
 # x86_64 and aarch64 tarballs; each holds exactly the program, its manual
-# page, README and licence, its program has no interpreter and needs no
-# shared library, and a copy of the source in another folder gives the same
-# bytes. Then one round of each program in a tmux pane, the aarch64 one
+# page, the player's README and the licence, its program has no interpreter
+# and needs no shared library, and a copy of the source in another folder
+# gives the same bytes. Then one round of each program in a tmux pane, the aarch64 one
 # under qemu-user.
 #
 #   sh tests/platforms/static_linux.sh
@@ -61,10 +61,13 @@ for arch in x86_64 aarch64; do
     mkdir -p "$work/$arch"
     tar -xzf "$tarball" -C "$work/$arch"
     program=$work/$arch/$name/capitals
-    cmp -s "$work/$arch/$name/README.md" "$root/README.md" && cmp -s "$work/$arch/$name/LICENSE" "$root/LICENSE" &&
-        cmp -s "$work/$arch/$name/capitals.6" "$root/man/capitals.6" &&
-        pass "$arch: the manual page, README and licence are the project's own" ||
-        fail "$arch: the manual page, README or licence differs from the project's"
+    cmp -s "$work/$arch/$name/LICENSE" "$root/LICENSE" && cmp -s "$work/$arch/$name/capitals.6" "$root/man/capitals.6" &&
+        pass "$arch: the manual page and licence are the project's own" ||
+        fail "$arch: the manual page or licence differs from the project's"
+    sh "$root/tests/package/player_readme.sh" "$work/$arch/$name/README.md" linux \
+        "$root/build-linux-$arch/player/linux/README.md" "$work/$arch/$name" &&
+        pass "$arch: README.md is the player's README for the tarball, naming only files it holds" ||
+        fail "$arch: README.md is not the player's README for the tarball"
     # Fully static: no program interpreter and no shared library needed.
     machine=$(readelf -h "$program" 2>/dev/null | sed -n 's/^ *Machine: *//p')
     if readelf -lW "$program" | grep -q INTERP || readelf -dW "$program" | grep -q NEEDED; then

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Builds capitals.exe with the mingw-w64 cross toolchain, packs the Windows
 # zip and tests both under Wine:
-#   - the zip: exactly capitals.exe, README.txt and LICENSE.txt in one folder,
+#   - the zip: exactly capitals.exe, README.txt (the player's README for
+#     Windows) and LICENSE.txt in one folder,
 #     the same bytes when a copy of the source is built in another folder,
 #     its capitals.exe hardened (ASLR, high-entropy ASLR, NX) and playing a
 #     redirected round;
@@ -78,9 +79,12 @@ if (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/zip
         diff "$work/zip.expected" "$work/zip.list" | sed 's/^/    /'
     fi
     (cd "$work/zip" && cmake -E tar xf "$zipped.zip")
-    cmp -s "$work/zip/$zipped/README.txt" "$root/README.md" && cmp -s "$work/zip/$zipped/LICENSE.txt" "$root/LICENSE" &&
-        pass "zip: README.txt and LICENSE.txt are the project's own" ||
-        fail "zip: README.txt or LICENSE.txt differs from the project's"
+    cmp -s "$work/zip/$zipped/LICENSE.txt" "$root/LICENSE" &&
+        pass "zip: LICENSE.txt is the project's own" || fail "zip: LICENSE.txt differs from the project's"
+    sh "$root/tests/package/player_readme.sh" "$work/zip/$zipped/README.txt" windows \
+        "$build/player/windows/README.txt" "$work/zip/$zipped" &&
+        pass "zip: README.txt is the player's README for Windows, naming only files the zip holds" ||
+        fail "zip: README.txt is not the player's README for Windows"
     zipExe=$work/zip/$zipped/capitals.exe
     # The address-space hardening that Windows applies to a program that
     # asks for it: a relocatable image (ASLR), above 4 GB too, and DEP.
