@@ -2,8 +2,10 @@
 # The program's structure, read from its sources: no include circle between
 # files, none between folders (quiz/, random/, each folder under console/,
 # and each file of console/ itself), so that no include runs back up the
-# layers; no program file under console/ over 400 lines and no header over
-# 200; no function over 50 lines.
+# layers; the quiz sees the console and the random source only through their
+# operations, and the console services the platform only through its one
+# interface; no program file under console/ over 400 lines and no header
+# over 200; no function over 50 lines.
 #   sh tests/unit/structure_test.sh [source folder]
 set -eu
 cd "${1:-$(dirname "$0")/../..}"
@@ -36,6 +38,24 @@ for graph in "$edges" "$rooms"; do
     status=1
   fi
 done
+
+# The layers' seams: the quiz sees the console and the random source only
+# through their operations (the program entry, which makes the instances,
+# excepted), and the console services see the platform only through its one
+# interface, never a platform layer.
+for f in $(find quiz -name '*.cpp' -o -name '*.h' | grep -v '^quiz/main\.cpp$'); do
+  sed -n 's/^#include "\(.*\)"$/\1/p' "$f" | grep -v -e '^quiz/' -e '^console/console\.h$' -e '^random/random_source\.h$' |
+    while read -r to; do echo "$f includes $to: the quiz sees only console/console.h and random/random_source.h"; done
+done > "${TMPDIR:-/tmp}/seams.$$"
+for f in $(find console -maxdepth 2 \( -name '*.cpp' -o -name '*.h' \) | grep -v -e '^console/posix/' -e '^console/windows/' -e '^console/memory/'); do
+  sed -n 's/^#include "\(console\/\(posix\|windows\|memory\)\/.*\)"$/\1/p' "$f" |
+    while read -r to; do echo "$f includes $to: the services see the platform only through console/console_platform.h"; done
+done >> "${TMPDIR:-/tmp}/seams.$$"
+if [ -s "${TMPDIR:-/tmp}/seams.$$" ]; then
+  cat "${TMPDIR:-/tmp}/seams.$$"
+  status=1
+fi
+rm -f "${TMPDIR:-/tmp}/seams.$$"
 
 for f in $(find console -name '*.cpp' -o -name '*.h'); do
   lines=$(wc -l < "$f")
@@ -78,5 +98,5 @@ if [ -s "$lengths" ]; then
 fi
 rm -f "$lengths"
 
-[ "$status" -eq 0 ] && echo "No include circle between files or folders; sizes and function lengths within bounds"
+[ "$status" -eq 0 ] && echo "No include circle between files or folders; the layers' seams kept; sizes and function lengths within bounds"
 exit "$status"
