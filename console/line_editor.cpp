@@ -137,7 +137,9 @@ void LineEditor::erase(std::size_t k) {
     text.append(k, ' ');
     writeBytes(cs, text, pos);
     text.resize(len() - k);
-    locateCursor(cs, row, col, CursorVisibility::keep);
+    // Back to the cell of pos; a row above the window is not applied, as
+    // in moveCursorBy.
+    locateCursor(cs, row < 1 ? outsideWindow : row, col, CursorVisibility::keep);
 }
 
 void LineEditor::insertCharacter(std::uint8_t byte) { insert(std::string(1, static_cast<char>(byte))); }

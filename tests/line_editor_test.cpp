@@ -469,6 +469,30 @@ TEST(LineEditorBottom, HomeAfterTheStartScrolledOffChangesOnlyThePosition) {
     EXPECT_EQ(e.answer(), "Z" + text);
 }
 
+TEST(LineEditorBottom, DeleteWhosePositionLiesAboveTheWindowLeavesTheCursorWhereTheRedrawEnded) {
+    // 10 by 5: "? " and 60 bytes scroll the line's first two rows off. Four
+    // rows up and two cells left the cursor is on the window's first cell,
+    // and a Backspace takes pos to the last cell of the row above the
+    // window: the redraw runs from the cursor's cell, and the cursor is not
+    // taken back to a cell above the window, as no move there is.
+    Editor e(10, 5);
+    const std::string text = letters(60);
+    e.mc.typeText(text);
+    for (int i = 0; i < 4; ++i) e.up();
+    e.left();
+    e.left();
+    e.steps.push_back([&] {
+        EXPECT_EQ(e.cursor(), std::make_pair(0, 0));
+        e.mc.typeText("\b");
+    });
+    e.steps.push_back([&] {
+        // The 42 bytes of the tail and the blank, drawn from the first cell.
+        EXPECT_EQ(e.cursor(), std::make_pair(3, 4));
+        e.enter();
+    });
+    EXPECT_EQ(e.answer(), text.substr(0, 17) + text.substr(18));
+}
+
 // --- Long answers ---------------------------------------------------------------------------
 
 TEST(LineEditorLong, TenThousandByteAnswerKeepsTextAndScreenConsistent) {
