@@ -79,8 +79,8 @@ bool TerminalConsole::getScreenInfo(ScreenInfo& info) {
     return true;
 }
 
-bool TerminalConsole::setCursorPosition(int x, int y) {
-    return outputIsConsole_ && presenter_.change([&](ScreenModel& model) { return model.setCursorPosition(x, y); });
+bool TerminalConsole::setCursorPosition(BufferCell cell) {
+    return outputIsConsole_ && presenter_.change([&](ScreenModel& model) { return model.setCursorPosition(cell); });
 }
 
 bool TerminalConsole::getCursorVisible(bool& visible) {
