@@ -66,7 +66,7 @@ void BM_ConsoleWriteQuizTextNoScroll(benchmark::State& state) {
     const std::string text = "Name the capital of Massachusetts";
     mc.counts = {};
     for (auto _ : state) {
-        console::setCursor(cs, 0, 5);
+        console::setCursor(cs, console::BufferCell{.row = 5, .column = 0});
         write(cs, text);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));

@@ -53,46 +53,48 @@ void freezePrintArea(ConsoleState& cs) {
 
 // --- Cursor --------------------------------------------------------------------------
 
-void setCursor(ConsoleState& cs, int column, int row) {
-    cs.platform.setCursorPosition(column, row);
+void setCursor(ConsoleState& cs, BufferCell cell) {
+    cs.platform.setCursorPosition(cell);
     cs.pendingWrap = false;
 }
 
-std::pair<int, int> readCursor(ConsoleState& cs) {
+WindowCell readCursor(ConsoleState& cs) {
     ScreenInfo info;
-    if (!cs.platform.getScreenInfo(info)) return {0, 0};
-    return {info.cursorX - cs.bounds.left + 1, info.cursorY - cs.bounds.top + 1};
+    if (!cs.platform.getScreenInfo(info)) return WindowCell{.row = 0, .column = 0};
+    return WindowCell{.row = info.cursorY - cs.bounds.top + 1, .column = info.cursorX - cs.bounds.left + 1};
 }
 
 namespace {
 
 // The cell locateCursor places the cursor in: the target, or the cursor's
 // own cell where the target is outside or a coordinate is kept.
-std::pair<int, int> cursorTarget(ConsoleState& cs, int row, int col) {
+WindowCell placedCell(ConsoleState& cs, CursorTarget target) {
     const int width = consoleSize(cs).first;
-    const bool rowOutside = row != keepCoordinate && (row < cs.printArea.firstRow || row > cs.printArea.lastRow);
-    const bool colOutside = col != keepCoordinate && (col < 1 || col > width);
-    if (!rowOutside && !colOutside && row != keepCoordinate && col != keepCoordinate) return {col, row};
-    const auto [currentCol, currentRow] = readCursor(cs);
-    if (rowOutside || colOutside) return {currentCol, currentRow};
-    return {col == keepCoordinate ? currentCol : col, row == keepCoordinate ? currentRow : row};
+    const bool rowOutside = target.row && (*target.row < cs.printArea.firstRow || *target.row > cs.printArea.lastRow);
+    const bool columnOutside = target.column && (*target.column < 1 || *target.column > width);
+    if (!rowOutside && !columnOutside && target.row && target.column) {
+        return WindowCell{.row = *target.row, .column = *target.column};
+    }
+    const WindowCell current = readCursor(cs);
+    if (rowOutside || columnOutside) return current;
+    return WindowCell{.row = target.row.value_or(current.row), .column = target.column.value_or(current.column)};
 }
 
 }  // namespace
 
-bool locateCursor(ConsoleState& cs, int row, int col, CursorVisibility visibility) {
+bool locateCursor(ConsoleState& cs, CursorTarget target, CursorVisibility visibility) {
     setUpConsole(cs);
     freezePrintArea(cs);
     bool wasVisible = false;
     const bool visibilityKnown = cs.platform.getCursorVisible(wasVisible);
 
-    const auto [targetCol, targetRow] = cursorTarget(cs, row, col);
+    const WindowCell placed = placedCell(cs, target);
 
     if (visibility != CursorVisibility::keep) {
         const bool show = visibility == CursorVisibility::show;
         if (!visibilityKnown || show != wasVisible) cs.platform.setCursorVisible(show);
     }
-    setCursor(cs, targetCol - 1 + cs.bounds.left, targetRow - 1 + cs.bounds.top);
+    setCursor(cs, BufferCell{.row = placed.row - 1 + cs.bounds.top, .column = placed.column - 1 + cs.bounds.left});
     cs.platform.present();
     return wasVisible;
 }

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <utility>
 
+#include "console/console_cells.h"
 #include "console/console_state.h"
 
 namespace console {
@@ -66,28 +68,35 @@ struct ConsoleWriteContext {
 
 // --- Cursor --------------------------------------------------------------------------
 
-// Places the cursor at an absolute position and clears the pending wrap.
-void setCursor(ConsoleState& cs, int column, int row);
-// The cursor cell, 1-based relative to the window; (0, 0) when it cannot be read.
-std::pair<int, int> readCursor(ConsoleState& cs);
+// Places the cursor in a buffer cell and clears the pending wrap.
+void setCursor(ConsoleState& cs, BufferCell cell);
+// The cursor's window cell; row 0, column 0 (a cell outside the window)
+// when it cannot be read.
+WindowCell readCursor(ConsoleState& cs);
 
-// A row or column of locateCursor that keeps the cursor's own.
-inline constexpr int keepCoordinate = 0;
 // What locateCursor does with the cursor's visibility.
 enum class CursorVisibility { hide, show, keep };
 
-// Moves the cursor to (row, col), 1-based in the window; keepCoordinate
-// keeps that coordinate, and a target outside the print area's rows or the
-// console's columns is not applied (the cursor stays in its cell). The
-// visibility is applied either way. Every call places the cursor, so it
+// Where locateCursor moves the cursor: a window cell of which either
+// coordinate may be left out, to keep the cursor's own.
+struct CursorTarget {
+    std::optional<int> row = std::nullopt;
+    std::optional<int> column = std::nullopt;
+};
+
+// Moves the cursor to the target. A target outside the print area's rows
+// or the console's columns is not applied (the cursor stays in its cell);
+// the visibility is applied either way. Every call places the cursor, so it
 // cancels a pending wrap. Returns whether the cursor was visible before.
-bool locateCursor(ConsoleState& cs, int row, int col, CursorVisibility visibility);
-// A row or column that locateCursor never applies: it lies outside the window.
-inline constexpr int outsideWindow = -1;
+bool locateCursor(ConsoleState& cs, CursorTarget target, CursorVisibility visibility);
+// locateCursor to a whole window cell.
+inline bool locateCursor(ConsoleState& cs, WindowCell cell, CursorVisibility visibility) {
+    return locateCursor(cs, CursorTarget{.row = cell.row, .column = cell.column}, visibility);
+}
 // locateCursor keeping both coordinates: the visibility alone is applied
 // (and the cursor placed in its own cell). Returns whether it was visible.
 inline bool applyCursorVisibility(ConsoleState& cs, CursorVisibility visibility) {
-    return locateCursor(cs, keepCoordinate, keepCoordinate, visibility);
+    return locateCursor(cs, CursorTarget{}, visibility);
 }
 
 }  // namespace console

@@ -6,12 +6,15 @@
 // that the same services run on the Windows console, on a POSIX terminal and
 // on the in-memory console model used by the tests.
 //
-// Coordinates are 0-based absolute screen-buffer cells. Every operation that
-// can fail says so in its result; the services decide what a failure means.
+// Coordinates are 0-based absolute screen-buffer cells; the cursor's is a
+// BufferCell. Every operation that can fail says so in its result; the
+// services decide what a failure means.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+
+#include "console/console_cells.h"
 
 namespace console {
 
@@ -93,7 +96,7 @@ public:
     // Screen buffer, window and cursor of standard output. Fails when
     // standard output is not a console.
     virtual bool getScreenInfo(ScreenInfo& info) = 0;
-    virtual bool setCursorPosition(int x, int y) = 0;
+    virtual bool setCursorPosition(BufferCell cell) = 0;
     virtual bool getCursorVisible(bool& visible) = 0;
     virtual bool setCursorVisible(bool visible) = 0;
     // Makes the window show the given absolute rectangle.

@@ -4,7 +4,6 @@
 #include <climits>
 #include <cstdint>
 #include <string_view>
-#include <tuple>
 #include <utility>
 
 #include "console/console_frame.h"
@@ -34,18 +33,20 @@ constexpr KeyCode keyDelete = extendedKey(extendedDelete);
 // The room a line's text starts with: more than any capital's name.
 constexpr std::size_t lineRoom = 256;
 
-// The cell d cells after (col, row), 1-based, counting along rows of the
-// given width; rows above or below the window are kept as they come out.
-struct Cell {
-    long long col;
+// A window cell worked out in long long, since a move is as long as the
+// text: its row may lie far above or below the window.
+struct FarCell {
     long long row;
+    long long column;
 };
 
-Cell cellAfter(int col, int row, long long d, int width) {
-    const long long target = static_cast<long long>(row - 1) * width + (col - 1) + d;
+// The cell d cells after the given one, counting along rows of the given
+// width; rows above or below the window are kept as they come out.
+FarCell cellAfter(WindowCell cell, long long d, int width) {
+    const long long target = static_cast<long long>(cell.row - 1) * width + (cell.column - 1) + d;
     long long targetRow = target / width;
     if (target % width != 0 && target < 0) --targetRow;  // rounded down
-    return {target - targetRow * width + 1, targetRow + 1};
+    return FarCell{.row = targetRow + 1, .column = target - targetRow * width + 1};
 }
 
 void writeBytes(ConsoleState& cs, const std::string& bytes, std::size_t from) {
@@ -60,13 +61,12 @@ struct LineEditor {
     std::string text;
     std::size_t pos = 0;
     // The cursor cell read before the key, moved along by the key's moves.
-    int col = 0;
-    int row = 0;
+    WindowCell cell{};
     bool accepted = false;
 
     std::size_t len() const { return text.size(); }
     std::size_t rowLength() const { return static_cast<std::size_t>(width); }
-    void moveBy(long long d) { moveCursorBy(cs, col, row, d, width, height); }
+    void moveBy(long long d) { moveCursorBy(cs, cell, d, width, height); }
 
     void hideForRedraw();
     void insert(std::string_view bytes);
@@ -100,8 +100,7 @@ void LineEditor::hideForRedraw() { applyCursorVisibility(cs, CursorVisibility::h
 // the cursor on, then the cursor goes to the cell after them.
 void LineEditor::insert(std::string_view bytes) {
     hideForRedraw();
-    const int startCol = col;
-    const int startRow = row;
+    const WindowCell start = cell;
     const bool atEnd = pos == len();
     text.insert(pos, bytes);
     const std::size_t n = bytes.size();
@@ -113,14 +112,12 @@ void LineEditor::insert(std::string_view bytes) {
     }
     // Where the redrawn text ended, worked out from where it started: past
     // the window's last cell means the window scrolled under it.
-    const auto [endCol, endRow] = cellAfter(startCol, startRow, static_cast<long long>(len() - pos), width);
+    const FarCell end = cellAfter(start, static_cast<long long>(len() - pos), width);
     pos += n;
-    if (endRow > height + 1 || (endRow == height + 1 && endCol > 1)) {
+    if (end.row > height + 1 || (end.row == height + 1 && end.column > 1)) {
         // Back from the text's real end on screen to the new pos.
-        std::pair<int, int> endCell = readCursor(cs);
-        if (cs.pendingWrap) endCell = {1, cs.printArea.lastRow + 1};
-        col = endCell.first;
-        row = endCell.second;
+        cell = readCursor(cs);
+        if (cs.pendingWrap) cell = WindowCell{.row = cs.printArea.lastRow + 1, .column = 1};
         moveBy(static_cast<long long>(pos) - static_cast<long long>(len()));
     } else {
         moveBy(static_cast<long long>(n));
@@ -137,7 +134,8 @@ void LineEditor::erase(std::size_t k) {
     text.append(k, ' ');
     writeBytes(cs, text, pos);
     text.resize(len() - k);
-    locateCursor(cs, row, col, CursorVisibility::keep);
+    // Back to the cell of pos (not applied where it lies outside the window).
+    locateCursor(cs, cell, CursorVisibility::keep);
 }
 
 void LineEditor::insertCharacter(std::uint8_t byte) { insert(std::string(1, static_cast<char>(byte))); }
@@ -208,7 +206,7 @@ void LineEditor::down() {
 void LineEditor::accept() { accepted = true; }
 
 void LineEditor::finish() {
-    std::tie(col, row) = readCursor(cs);
+    cell = readCursor(cs);
     moveBy(static_cast<long long>(len() - pos));
 }
 
@@ -267,7 +265,7 @@ std::string editLine(ConsoleState& cs) {
     // nothing; a longer line still grows as it must.
     editor.text.reserve(lineRoom);
     for (;;) {
-        std::tie(editor.col, editor.row) = readCursor(cs);
+        editor.cell = readCursor(cs);
         const std::string key = waitKey(cs);
         if (key.empty()) continue;  // no key after all: wait again
         const bool done = editor.act(keyCodeFromString(key));
@@ -281,28 +279,27 @@ std::string editLine(ConsoleState& cs) {
     return std::move(editor.text);
 }
 
-void moveCursorBy(ConsoleState& cs, int& col, int& row, long long d, int width, int height) {
-    const Cell target = cellAfter(col, row, d, width);
-    col = static_cast<int>(target.col);
+void moveCursorBy(ConsoleState& cs, WindowCell& cell, long long d, int width, int height) {
+    const FarCell target = cellAfter(cell, d, width);
+    cell.column = static_cast<int>(target.column);
     // The target row is worked out in long long, since d is as long as the
     // text. Narrowed to an int it is clamped to half the int range: a row
     // that far out lies outside the window, where it is not applied anyway,
     // and the next move's row - 1 and the comparison with height + 1 cannot
     // overflow.
-    row = static_cast<int>(std::clamp<long long>(target.row, INT_MIN / 2, INT_MAX / 2));
-    if (row == height + 1 && col == 1) {
+    cell.row = static_cast<int>(std::clamp<long long>(target.row, INT_MIN / 2, INT_MAX / 2));
+    if (cell.row == height + 1 && cell.column == 1) {
         // The cell just after the bottom-right cell: the area scrolls up one
         // row and the cursor starts the bottom row. Only a console scrolls;
         // redirected output must not receive a line ending nobody typed.
         if (!boundsUsable(cs.bounds)) return;
-        locateCursor(cs, height, width, CursorVisibility::keep);
+        locateCursor(cs, WindowCell{.row = height, .column = width}, CursorVisibility::keep);
         consoleWrite(cs, reinterpret_cast<const std::uint8_t*>("\r\n"), 2, 0);
         return;
     }
     // A row above the window is not applied, like any other row outside the
-    // print area. Row 0 would be keepCoordinate and put the cursor in the
-    // wrong cell of the current row, so every such row goes as outsideWindow.
-    locateCursor(cs, row < 1 ? outsideWindow : row, col, CursorVisibility::keep);
+    // print area.
+    locateCursor(cs, cell, CursorVisibility::keep);
 }
 
 }  // namespace console

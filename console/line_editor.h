@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "console/console_cells.h"
 #include "console/console_state.h"
 
 namespace console {
@@ -11,8 +12,8 @@ namespace console {
 // Edits one line from the cursor's cell on; returns the accepted text and
 // leaves the cursor just after its end.
 std::string editLine(ConsoleState& cs);
-// Moves the cursor d cells along the text from (col, row), rows width cells
-// wide in a window height rows high; updates both to the target cell.
-void moveCursorBy(ConsoleState& cs, int& col, int& row, long long d, int width, int height);
+// Moves the cursor d cells along the text from the window cell, rows width
+// cells wide in a window height rows high; updates the cell to the target.
+void moveCursorBy(ConsoleState& cs, WindowCell& cell, long long d, int width, int height);
 
 }  // namespace console

@@ -69,7 +69,7 @@ void clearScreen(ConsoleState& cs) {
     ScreenInfo info;
     const std::uint16_t attribute = cs.platform.getScreenInfo(info) ? info.attribute : std::uint16_t{7};
     fillRows(cs, first, last, bounds.left, columns, attribute);
-    setCursor(cs, bounds.left, first);
+    setCursor(cs, BufferCell{.row = first, .column = bounds.left});
     cs.platform.present();
 }
 

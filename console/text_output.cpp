@@ -109,7 +109,7 @@ void endWrite(ConsoleWriteContext& context, int startTop) {
     }
 
     // Placed directly: setCursor would cancel the wrap just deferred.
-    cs.platform.setCursorPosition(context.cursorX, context.cursorY);
+    cs.platform.setCursorPosition(BufferCell{.row = context.cursorY, .column = context.cursorX});
 
     if (context.areaTop != startTop && context.areaIsWindow) {
         cs.platform.setWindow(CellRect{context.areaLeft, context.areaTop, context.areaRight, context.areaBottom});

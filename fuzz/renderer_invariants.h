@@ -324,7 +324,7 @@ inline std::string applyRandomOperation(RenderedScreen& screen, ByteSource& byte
             screen.fillAttribute(7, width, 0, y);
             screen.fillCharacter(' ', width, 0, y);
         }
-        model.setCursorPosition(0, 0);
+        model.setCursorPosition(BufferCell{.row = 0, .column = 0});
         break;
     case 6:
         model.cursorVisible = bytes.below(2) == 0;
@@ -341,9 +341,12 @@ inline std::string applyRandomOperation(RenderedScreen& screen, ByteSource& byte
         break;
     case 10:
         return screen.render();
-    default:
-        model.setCursorPosition(bytes.below(width), bytes.below(height));
+    default: {
+        // The column's byte first, then the row's.
+        const int column = bytes.below(width);
+        model.setCursorPosition(BufferCell{.row = bytes.below(height), .column = column});
         break;
+    }
     }
     return {};
 }

@@ -21,10 +21,10 @@ bool MemoryConsole::getScreenInfo(ScreenInfo& info) {
     return true;
 }
 
-bool MemoryConsole::setCursorPosition(int x, int y) {
+bool MemoryConsole::setCursorPosition(BufferCell cell) {
     ++counts.cursorPlacements;
     if (!outputIsConsole || failSetCursor) return false;
-    return ScreenModel::setCursorPosition(x, y);
+    return ScreenModel::setCursorPosition(cell);
 }
 
 bool MemoryConsole::getCursorVisible(bool& visible) {

@@ -29,7 +29,7 @@ public:
     // --- The console platform -------------------------------------------
     void fetchStandardHandles() override;
     bool getScreenInfo(ScreenInfo& info) override;
-    bool setCursorPosition(int x, int y) override;
+    bool setCursorPosition(BufferCell cell) override;
     bool getCursorVisible(bool& visible) override;
     bool setCursorVisible(bool visible) override;
     bool setWindow(const CellRect& window) override;

@@ -28,10 +28,10 @@ void ScreenModel::getScreenInfo(ScreenInfo& info) const {
     info.windowBottom = windowBottom;
 }
 
-bool ScreenModel::setCursorPosition(int x, int y) {
-    if (!inBuffer(x, y)) return false;
-    cursorX = x;
-    cursorY = y;
+bool ScreenModel::setCursorPosition(BufferCell cell) {
+    if (!inBuffer(cell.column, cell.row)) return false;
+    cursorX = cell.column;
+    cursorY = cell.row;
     return true;
 }
 

@@ -56,7 +56,7 @@ public:
     // request; the callers check first whether there is a screen at all.
     void getScreenInfo(ScreenInfo& info) const;
     // The cursor stays in the buffer.
-    bool setCursorPosition(int x, int y);
+    bool setCursorPosition(BufferCell cell);
     // The window spans the buffer's width and lies within its rows.
     bool setWindow(const CellRect& window);
     // Cells past the row's ends are left out; a row outside the buffer fails.

@@ -79,8 +79,8 @@ bool TerminalConsole::getScreenInfo(ScreenInfo& info) {
     return true;
 }
 
-bool TerminalConsole::setCursorPosition(int x, int y) {
-    return outputIsConsole_ && presenter_.change([&](ScreenModel& model) { return model.setCursorPosition(x, y); });
+bool TerminalConsole::setCursorPosition(BufferCell cell) {
+    return outputIsConsole_ && presenter_.change([&](ScreenModel& model) { return model.setCursorPosition(cell); });
 }
 
 bool TerminalConsole::getCursorVisible(bool& visible) {
@@ -224,6 +224,7 @@ void TerminalConsole::takeSignal(int signal) {
     case SIGHUP:
     case SIGTERM:
         session_.endByControlEvent(signal);
+        break;  // not reached: the process has ended
     case SIGTSTP:
         session_.suspend();
         break;
@@ -299,11 +300,7 @@ void TerminalConsole::beep(unsigned frequency, unsigned milliseconds) {
     waitFor(false, &deadline, false);
 }
 
-// The key wait's pause. On the terminal it lasts until something can have
-// changed: input, a control event, a resize or a resume (each writes the
-// wake pipe), or the end of a held key sequence's wait. So an idle prompt
-// makes no system call at all. Without a terminal to read it is a plain
-// pause; a pause of 0 only shows what changed.
+// A pause of 0 only shows what changed.
 void TerminalConsole::sleep(unsigned milliseconds) {
     input_.lookAgain();
     presentNow(true);
@@ -318,9 +315,6 @@ void TerminalConsole::sleep(unsigned milliseconds) {
 
 void TerminalConsole::waitForInput() {
     presentNow(true);
-    // With no terminal to read, no key can ever come: this waits for ever,
-    // still repainting after a resize or resume, until a signal ends the
-    // process.
     waitFor(true, nullptr, false);
 }
 

@@ -2,16 +2,17 @@
 //
 // The model's window is the terminal's screen (its size, cut to 4096 by 4096,
 // 80 by 25 when it cannot be had); what changed in the model goes out in
-// one write when the program is about to wait. Standard input on a terminal
-// is read raw and decoded into key events; the terminal's signals become the
-// console's control events on a thread of their own. The terminal's
-// settings are put back on every way out.
+// one write, at the latest when the program is about to wait
+// (terminal_presenter.h). Standard input on a terminal is read raw and
+// decoded into key events; the terminal's signals become the console's
+// control events on a thread of their own. The terminal's settings are put
+// back on every way out.
 //
 // TerminalConsole implements the platform operations by handing each to the
 // part that owns what it acts on, each part with its own header:
 //   terminal_presenter.h  the model, what the terminal shows, the output lock
 //   terminal_input.h      keys read and decoded, redirected input
-//   terminal_wait.h       the wake pipe and the poll
+//   terminal_wait.h       the wait on the terminal and its wake-up
 //   terminal_session.h    taking the terminal and giving it back, signals
 // What it owns itself: the control handlers, whether the model's size is
 // kept, a size change not yet taken, and the waits' loop (which asks all
@@ -59,7 +60,7 @@ public:
     // --- The console platform -------------------------------------------
     void fetchStandardHandles() override;
     bool getScreenInfo(ScreenInfo& info) override;
-    bool setCursorPosition(int x, int y) override;
+    bool setCursorPosition(BufferCell cell) override;
     bool getCursorVisible(bool& visible) override;
     bool setCursorVisible(bool visible) override;
     bool setWindow(const CellRect& window) override;
@@ -79,7 +80,15 @@ public:
     bool removeControlHandler(ControlHandler handler, void* context) override;
     std::uint32_t mapVirtualKeyToChar(std::uint16_t virtualKey) override;
     void beep(unsigned frequency, unsigned milliseconds) override;
+    // The key wait's pause: on the terminal it lasts until something can
+    // have changed (input, a control event, a resize or a resume, each of
+    // which wakes the wait, or the end of a held key sequence's wait), so
+    // an idle prompt rests in one wait. Without a terminal to read (or once
+    // it has gone) it is a plain pause.
     void sleep(unsigned milliseconds) override;
+    // Without a terminal to read, no key can ever come: it waits for ever,
+    // still repainting after a resize or resume, until a signal ends the
+    // process.
     void waitForInput() override;
     void present() override;
 
@@ -122,19 +131,21 @@ private:
     void applyPendingResize();
     // Renders what changed and sends it, with the bytes after, in one write.
     void presentNow(bool beforeWait, std::string_view after = {});
-    // Waits for input (when waitOnInput) or the deadline; a wake-up (a
-    // control event, a resize, a resume) ends it too when untilWoken. Ends
-    // at once when the terminal has gone away.
+    // Waits for input (when waitOnInput) or the deadline, and ends early when
+    // it finds the terminal gone; a wake-up (a control event, a resize, a
+    // resume) ends it too when untilWoken.
     void waitFor(bool waitOnInput, const Clock::time_point* deadline, bool untilWoken);
-    // The poll timeout of one round of waitFor: -1 for none, 0 when the
-    // wait is over.
+    // The timeout in milliseconds of one round of waitFor: -1 for none, 0
+    // when the wait is over.
     int waitTimeout(bool watchInput, const Clock::time_point* deadline);
     // The terminal went away: noted once, then the session's to act on.
     void takeTerminalGone();
 
     // In the order they are made: the session first, since the process's
     // console blocks the signals and opens the closed standard descriptors
-    // before any thread or descriptor of its own; the wake pipe last.
+    // before any thread or descriptor of its own; the wait last, which
+    // blocks its wake signal in this thread before the constructor's body
+    // starts the signal thread.
     const TerminalOptions options_;
     ControlHandlerList handlers_;
     TerminalSession session_;

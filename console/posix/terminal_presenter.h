@@ -13,7 +13,33 @@
 // render what the model holds on its way out and to take the terminal back
 // on a resume. The repaint flag may be set from any thread.
 //
-// When the bytes go out is told in terminal_presenter.cpp.
+// When the bytes go out. A present sends nothing (it notes that the
+// services have made a screen to show): the model notes what changed (its
+// changed rows, its whole-buffer scrolls, a clear by fills), and one render
+// sends it all, in one write, when the screen is to be seen as it stands:
+//   - before every wait: sleep, waitForInput, a tone, and a wait's wake-up
+//     for a resize or a resume;
+//   - before a whole-buffer scroll would take off the window a line the
+//     terminal has not been sent (a changed row), or would make more lines
+//     to scroll than one render sends as line feeds (the window's height):
+//     every scrolled line reaches the terminal's scrollback as it was;
+//   - before a fill blanks text the terminal has not been sent, so that a
+//     clear pushes up into the scrollback what the screen last showed;
+//   - on every way out: the exit, an interrupt, quit, hang-up, termination
+//     and stop all leave the terminal through the session, which renders
+//     what the model holds (leaveBytes) before putting the terminal back.
+// So what gathers is bounded by a screenful, and the terminal lags behind
+// the model only while the main thread works between two waits.
+//
+// The signal thread may render on its way out at any moment: it sees the
+// model between two operations, since both hold the output lock. Should the
+// main thread hold the lock in a write the terminal does not take, the way
+// out does not wait for it and only resets the terminal.
+//
+// A crash cannot render (the model may be half changed, and rendering is not
+// safe in a signal handler): its handler puts the settings found at start
+// back, resets the rendition, shows the cursor and starts a new line; the
+// changes since the last render are not shown.
 #pragma once
 
 #include <atomic>

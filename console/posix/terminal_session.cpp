@@ -1,25 +1,3 @@
-// The terminal session: the console takes the terminal (raw key reading, its
-// own screen) and must give it back as it found it on every way out.
-//
-//   - Normal exit: the exit action leaves the terminal, after the control
-//     handler is removed (exit_actions.h).
-//   - Interrupt, quit, hang-up, termination: the signal thread asks the
-//     control handlers (a close queues the close key), leaves the terminal
-//     and ends the process by the signal's default action.
-//   - The terminal going away (its input ends or fails, or it reports a
-//     hang-up) without a hang-up signal, as under a parent that ignores
-//     hang-ups: the main thread takes it as a hang-up and does the same.
-//   - Leaving never waits for a terminal that reads nothing: the settings
-//     found go back first, and the bytes that put the cursor and rendition
-//     back are dropped if the terminal does not take them within a short
-//     time.
-//   - Stop key: the terminal is left for the shell, the process stops; when
-//     continued, raw mode comes back and the screen is repainted whole.
-//     A continue from outside (without our stop) does the same.
-//   - Crash: the crash handler puts the settings found at start back, resets
-//     the rendition, shows the cursor and starts a new line, then lets the
-//     crash take its course.
-//
 // A signal handler or an exit action cannot be given the console, so the
 // process-wide pieces they need live here: the one session that the exit
 // action leaves (set by the process's console), and what a crash needs to

@@ -2,6 +2,25 @@
 // own screen) and gives it back as it found it on every way out; the job's
 // stops and resumes; the control events that end the process.
 //
+//   - Normal exit: the exit action leaves the terminal, after the control
+//     handler is removed (exit_actions.h).
+//   - Interrupt, quit, hang-up, termination: the signal thread asks the
+//     control handlers (a close queues the close key), leaves the terminal
+//     and ends the process by the signal's default action.
+//   - The terminal going away (its input ends or fails, or it reports a
+//     hang-up) without a hang-up signal, as under a parent that ignores
+//     hang-ups: the main thread takes it as a hang-up and does the same.
+//   - Leaving never waits for a terminal that reads nothing: the settings
+//     found go back first, and the bytes that put the cursor and rendition
+//     back are dropped if the terminal does not take them within a short
+//     time.
+//   - Stop key: the terminal is left for the shell, the process stops; when
+//     continued, raw mode comes back and the screen is repainted whole.
+//     A continue from outside (without our stop) does the same.
+//   - Crash: the crash handler puts the settings found at start back, resets
+//     the rendition, shows the cursor and starts a new line, then lets the
+//     crash take its course.
+//
 // Owns the terminal's line settings (the ones found and raw key reading),
 // the input mode the services set, which decides whether the interrupt and
 // quit keys are signals, the signal thread, and the flag of the process
@@ -11,7 +30,8 @@
 // Threads: the main thread constructs, sets the input mode and ends the
 // session; the signal thread leaves, stops, resumes and ends the process,
 // as does the main thread when the terminal goes away. Settings change
-// under the presenter's output lock.
+// under the presenter's output lock, which the way out and a resume wait
+// for a short while at most (lockWithin).
 #pragma once
 
 #include <atomic>

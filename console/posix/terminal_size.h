@@ -19,7 +19,6 @@ struct TerminalSize {
     bool operator==(const TerminalSize&) const = default;
 };
 
-
 // The smallest size the screen model takes. Two rows are the fewest the
 // services print in. Sixteen columns hold the prompt and the longest
 // capital on one row ("? Jefferson City"); a narrower model would wrap

@@ -1,4 +1,4 @@
-// The wait: one select() on the terminal's input and output, ended early by
+// The wait: one pselect() on the terminal's input and output, ended early by
 // a wake signal sent to the waiting thread.
 //
 // select() is the one wait that every POSIX system serves for terminal

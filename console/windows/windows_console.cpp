@@ -63,9 +63,9 @@ bool WindowsConsole::getScreenInfo(ScreenInfo& info) {
     return true;
 }
 
-bool WindowsConsole::setCursorPosition(int x, int y) {
+bool WindowsConsole::setCursorPosition(BufferCell cell) {
     if (output_ == nullptr) return false;
-    return SetConsoleCursorPosition(output_, toCoord(x, y)) != 0;
+    return SetConsoleCursorPosition(output_, toCoord(cell.column, cell.row)) != 0;
 }
 
 bool WindowsConsole::getCursorVisible(bool& visible) {

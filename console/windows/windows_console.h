@@ -20,7 +20,7 @@ public:
 
     // Screen buffer, window and cursor (windows_console.cpp).
     bool getScreenInfo(ScreenInfo& info) override;
-    bool setCursorPosition(int x, int y) override;
+    bool setCursorPosition(BufferCell cell) override;
     bool getCursorVisible(bool& visible) override;
     bool setCursorVisible(bool visible) override;
     bool setWindow(const CellRect& window) override;

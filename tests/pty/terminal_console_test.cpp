@@ -177,7 +177,7 @@ TEST(TerminalConsole, TheSizeIsKeptWhileKeptAndNeverOneTheServicesCannotUse) {
     };
     const std::uint8_t text[] = {'O', 'h', 'i', 'o'};
     terminal.writeCells(0, 20, text, 4, 7);
-    terminal.setCursorPosition(4, 20);
+    terminal.setCursorPosition(BufferCell{.row = 20, .column = 4});
     terminal.present();
     terminal.sleep(0);
     pty.output();
@@ -224,7 +224,7 @@ TEST(TerminalConsole, PresentsReachTheTerminalAndLeavingRestoresIt) {
         TerminalConsole terminal(onTerminal(pty));
         const std::uint8_t text[] = {'O', 'h', 'i', 'o', 0x81};
         terminal.writeCells(0, 1, text, 5, 7);
-        terminal.setCursorPosition(5, 1);
+        terminal.setCursorPosition(BufferCell{.row = 1, .column = 5});
         terminal.present();
         // A present only notes the change; it goes out before a wait.
         EXPECT_EQ(pty.output(), "");
@@ -241,7 +241,7 @@ TEST(TerminalConsole, PresentsReachTheTerminalAndLeavingRestoresIt) {
         terminal.present();
         const std::uint8_t dot = '.';
         terminal.writeCells(5, 1, &dot, 1, 7);
-        terminal.setCursorPosition(6, 1);
+        terminal.setCursorPosition(BufferCell{.row = 1, .column = 6});
         terminal.present();
         terminal.setCursorVisible(true);
         terminal.present();

@@ -116,7 +116,7 @@ TEST(LineEditor, QuizSeesThePromptThenTheTypedTextThenANewLine) {
 
 TEST(LineEditor, PromptStartsOnAFreshRowAfterADeferredWrap) {
     Editor e(10, 5);
-    setCursor(e.cs, 0, 4);
+    setCursor(e.cs, BufferCell{.row = 4, .column = 0});
     printText(e.cs, "0123456789", 0);
     ASSERT_TRUE(e.cs.pendingWrap);
     e.mc.typeText("ab\r");
@@ -375,7 +375,7 @@ struct Geometry {
 TEST(LineEditorBottom, TypingIntoTheBottomRightCellScrollsAtOnce) {
     for (const Geometry& g : {Geometry{80, 25, 0}, Geometry{80, 60, 25}}) {
         Editor e(g.width, g.bufferHeight, g.windowHeight);
-        setCursor(e.cs, 0, 24);
+        setCursor(e.cs, BufferCell{.row = 24, .column = 0});
         const std::string text = letters(78);
         e.mc.typeText(text);
         e.steps.push_back([&] {
@@ -393,7 +393,7 @@ TEST(LineEditorBottom, TypingIntoTheBottomRightCellScrollsAtOnce) {
 
 TEST(LineEditorBottom, EchoEndingInTheLastColumnLeavesAnEmptyRowAfterEnter) {
     Editor e;
-    setCursor(e.cs, 0, 3);
+    setCursor(e.cs, BufferCell{.row = 3, .column = 0});
     e.mc.typeText(letters(78) + "\r");
     e.answer();
     printText(e.cs, "Correct!", lineEnd);
@@ -469,6 +469,30 @@ TEST(LineEditorBottom, HomeAfterTheStartScrolledOffChangesOnlyThePosition) {
     EXPECT_EQ(e.answer(), "Z" + text);
 }
 
+TEST(LineEditorBottom, DeleteWhosePositionLiesAboveTheWindowLeavesTheCursorWhereTheRedrawEnded) {
+    // 10 by 5: "? " and 60 bytes scroll the line's first two rows off. Four
+    // rows up and two cells left the cursor is on the window's first cell,
+    // and a Backspace takes pos to the last cell of the row above the
+    // window: the redraw runs from the cursor's cell, and the cursor is not
+    // taken back to a cell above the window, as no move there is.
+    Editor e(10, 5);
+    const std::string text = letters(60);
+    e.mc.typeText(text);
+    for (int i = 0; i < 4; ++i) e.up();
+    e.left();
+    e.left();
+    e.steps.push_back([&] {
+        EXPECT_EQ(e.cursor(), std::make_pair(0, 0));
+        e.mc.typeText("\b");
+    });
+    e.steps.push_back([&] {
+        // The 42 bytes of the tail and the blank, drawn from the first cell.
+        EXPECT_EQ(e.cursor(), std::make_pair(3, 4));
+        e.enter();
+    });
+    EXPECT_EQ(e.answer(), text.substr(0, 17) + text.substr(18));
+}
+
 // --- Long answers ---------------------------------------------------------------------------
 
 TEST(LineEditorLong, TenThousandByteAnswerKeepsTextAndScreenConsistent) {
@@ -516,28 +540,29 @@ TEST(LineEditorLong, TenThousandByteAnswerKeepsTextAndScreenConsistent) {
 
 TEST(LocateCursor, TargetsOutsideThePrintAreaAreNotAppliedButVisibilityIs) {
     Editor e(10, 8, 5);
-    setCursor(e.cs, 3, 2);
+    setCursor(e.cs, BufferCell{.row = 2, .column = 3});
     e.mc.cursorVisible = true;
-    EXPECT_TRUE(locateCursor(e.cs, 6, 1, CursorVisibility::hide));  // row past the area
+    // A row past the area, then a column past the width.
+    EXPECT_TRUE(locateCursor(e.cs, WindowCell{.row = 6, .column = 1}, CursorVisibility::hide));
     EXPECT_FALSE(e.mc.cursorVisible);
     EXPECT_EQ(e.cursor(), std::make_pair(3, 2));
-    EXPECT_FALSE(locateCursor(e.cs, 1, 11, CursorVisibility::show));  // column past the width
+    EXPECT_FALSE(locateCursor(e.cs, WindowCell{.row = 1, .column = 11}, CursorVisibility::show));
     EXPECT_TRUE(e.mc.cursorVisible);
     EXPECT_EQ(e.cursor(), std::make_pair(3, 2));
-    locateCursor(e.cs, keepCoordinate, 7, CursorVisibility::keep);  // row kept
+    locateCursor(e.cs, CursorTarget{.column = 7}, CursorVisibility::keep);  // row kept
     EXPECT_EQ(e.cursor(), std::make_pair(6, 2));
-    locateCursor(e.cs, 5, keepCoordinate, CursorVisibility::keep);  // column kept
+    locateCursor(e.cs, CursorTarget{.row = 5}, CursorVisibility::keep);  // column kept
     EXPECT_EQ(e.cursor(), std::make_pair(6, 4));
     EXPECT_TRUE(e.mc.cursorVisible);
 }
 
 TEST(LocateCursor, EveryCallCancelsADeferredWrap) {
     Editor e(10, 5);
-    setCursor(e.cs, 0, 4);
+    setCursor(e.cs, BufferCell{.row = 4, .column = 0});
     printText(e.cs, "0123456789", 0);
     ASSERT_TRUE(e.cs.pendingWrap);
     const int presents = e.mc.counts.presents;
-    locateCursor(e.cs, keepCoordinate, keepCoordinate, CursorVisibility::keep);
+    locateCursor(e.cs, CursorTarget{}, CursorVisibility::keep);
     EXPECT_FALSE(e.cs.pendingWrap);
     EXPECT_EQ(e.mc.counts.presents, presents + 1);
     EXPECT_EQ(e.cursor(), std::make_pair(9, 4));
@@ -550,30 +575,28 @@ TEST(LocateCursor, ReadCursorIsRelativeToTheWindow) {
     consoleWrite(e.cs, nullptr, 0, syncWhenEmpty);  // bounds read again
     e.mc.cursorX = 4;
     e.mc.cursorY = 32;
-    EXPECT_EQ(readCursor(e.cs), std::make_pair(5, 3));
+    EXPECT_EQ(readCursor(e.cs), (WindowCell{.row = 3, .column = 5}));
     e.mc.failScreenInfo = true;
-    EXPECT_EQ(readCursor(e.cs), std::make_pair(0, 0));
+    EXPECT_EQ(readCursor(e.cs), (WindowCell{.row = 0, .column = 0}));
 }
 
 TEST(MoveCursorBy, WrapsBetweenRowsBothWays) {
     Editor e(10, 5);
-    int col = 1;
-    int row = 3;
-    moveCursorBy(e.cs, col, row, -1, 10, 5);
-    EXPECT_EQ(std::make_pair(col, row), std::make_pair(10, 2));
-    moveCursorBy(e.cs, col, row, 1, 10, 5);
-    EXPECT_EQ(std::make_pair(col, row), std::make_pair(1, 3));
+    WindowCell cell{.row = 3, .column = 1};
+    moveCursorBy(e.cs, cell, -1, 10, 5);
+    EXPECT_EQ(cell, (WindowCell{.row = 2, .column = 10}));
+    moveCursorBy(e.cs, cell, 1, 10, 5);
+    EXPECT_EQ(cell, (WindowCell{.row = 3, .column = 1}));
     EXPECT_EQ(e.cursor(), std::make_pair(0, 2));
-    moveCursorBy(e.cs, col, row, -25, 10, 5);  // above the window: not applied
-    EXPECT_EQ(std::make_pair(col, row), std::make_pair(6, 0));
+    moveCursorBy(e.cs, cell, -25, 10, 5);  // above the window: not applied
+    EXPECT_EQ(cell, (WindowCell{.row = 0, .column = 6}));
     EXPECT_EQ(e.cursor(), std::make_pair(0, 2));
 }
 
 TEST(MoveCursorBy, TheCellAfterTheBottomRightScrollsOneRow) {
     Editor e(10, 5);
-    int col = 10;
-    int row = 5;
-    moveCursorBy(e.cs, col, row, 1, 10, 5);
+    WindowCell cell{.row = 5, .column = 10};
+    moveCursorBy(e.cs, cell, 1, 10, 5);
     EXPECT_EQ(e.mc.takeScrolledLines(), 1);
     EXPECT_EQ(e.cursor(), std::make_pair(0, 4));
 }
@@ -582,11 +605,10 @@ TEST(MoveCursorBy, RedirectedOutputGetsNoLineEndingFromACursorMove) {
     MemoryConsole mc(80, 25);
     mc.outputIsConsole = false;
     ConsoleState cs(mc);
-    int col = 0;
-    int row = 0;
-    // From the (0, 0) that an unreadable cursor gives, to the cell after
-    // the bottom-right cell of an 80 by 25 window.
-    moveCursorBy(cs, col, row, 25 * 80 + 80 + 1, 80, 25);
+    // From the row 0, column 0 that an unreadable cursor gives, to the cell
+    // after the bottom-right cell of an 80 by 25 window.
+    WindowCell cell{.row = 0, .column = 0};
+    moveCursorBy(cs, cell, 25 * 80 + 80 + 1, 80, 25);
     EXPECT_EQ(mc.fileOutput, "");
 }
 

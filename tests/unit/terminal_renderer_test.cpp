@@ -87,7 +87,7 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
     MemoryConsole model(80, 25);
     ShownTerminal terminal(80, 25);
     put(model, 0, 0, "Name the capital of Ohio");
-    model.setCursorPosition(24, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 24});
     // The screen's content is unknown at first: cleared, then painted.
     EXPECT_EQ(terminal.render(model), "\x1b[0m\x1b[H\x1b[2JName the capital of Ohio\x1b[?25h");
 
@@ -98,7 +98,7 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
     // One cell in the middle of the screen, the cursor left after it: a
     // cursor move and the cell.
     put(model, 10, 4, "X");
-    model.setCursorPosition(11, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 11});
     EXPECT_LE(terminal.render(model).size(), 8u);
 
     // Changed cells on one row go out without the unchanged ones between
@@ -110,7 +110,7 @@ TEST(TerminalRenderer, SendsOnlyWhatChanged) {
 
     // A row that becomes blank is erased, not overwritten with blanks.
     model.fillCharacter(' ', 80, 0, 0);
-    model.setCursorPosition(0, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 0});
     const std::string erased = terminal.render(model);
     EXPECT_NE(erased.find("\x1b[K"), std::string::npos) << erased;
     EXPECT_LE(erased.size(), 6u) << erased;
@@ -120,19 +120,19 @@ TEST(TerminalRenderer, ScrollIsLineFeedsOnTheBottomRow) {
     MemoryConsole model(20, 5);
     ShownTerminal terminal(20, 5);
     for (int y = 0; y < 5; ++y) put(model, 0, y, "row " + std::to_string(y));
-    model.setCursorPosition(5, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 5});
     terminal.render(model);
 
     // The moved rows are not sent again: two line feeds on the bottom row,
     // where the cursor already is, then the new text.
     scrollWhole(model, 2);
     put(model, 0, 4, "new");
-    model.setCursorPosition(3, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 3});
     EXPECT_EQ(terminal.render(model), "\r\n\nnew");
-    model.setCursorPosition(0, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 0});
     terminal.render(model);
     scrollWhole(model, 1);
-    model.setCursorPosition(0, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 0});
     const std::string one = terminal.render(model);
     EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 1) << one;
     EXPECT_LE(one.size(), 8u) << one;
@@ -140,12 +140,12 @@ TEST(TerminalRenderer, ScrollIsLineFeedsOnTheBottomRow) {
     // The rows a scroll brings in are written as they come in, the cursor
     // running down with the text as for printed lines: no cursor placement.
     put(model, 0, 4, "? ");
-    model.setCursorPosition(2, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 2});
     terminal.render(model);
     scrollWhole(model, 2);
     put(model, 0, 3, "Incorrect");
     put(model, 0, 4, "Correct: Dover");
-    model.setCursorPosition(0, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 0});
     const std::string brought = terminal.render(model);
     EXPECT_EQ(brought.find('\x1b'), std::string::npos) << brought;
 #ifdef CAPITALS_HAVE_VTERM
@@ -165,7 +165,7 @@ TEST(TerminalRenderer, CursorAndVisibility) {
     MemoryConsole model(20, 5);
     ShownTerminal terminal(20, 5);
     model.setCursorVisible(false);
-    model.setCursorPosition(3, 2);
+    model.setCursorPosition(BufferCell{.row = 2, .column = 3});
     EXPECT_EQ(terminal.render(model), "\x1b[?25l\x1b[0m\x1b[H\x1b[2J\x1b[3;4H");
     model.setCursorVisible(true);
     EXPECT_EQ(terminal.render(model), "\x1b[?25h");
@@ -173,7 +173,7 @@ TEST(TerminalRenderer, CursorAndVisibility) {
     // After the last column is written the real cursor may hold a deferred
     // wrap: it is placed explicitly even where the model's cursor already is.
     put(model, 19, 4, "Z");
-    model.setCursorPosition(19, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 19});
     EXPECT_EQ(terminal.render(model), "\x1b[5;20HZ\x1b[5;20H");
 }
 
@@ -213,28 +213,28 @@ TEST(TerminalRenderer, MidLineEditsAreInsertsAndDeletesByTheTerminal) {
     std::string answer;
     for (int i = 0; i < 6; ++i) answer += "Sacramento";  // 60 bytes
     put(model, 0, 0, "? " + answer);
-    model.setCursorPosition(32, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 32});
     terminal.render(model);
 
     // 'k' typed at the 31st byte: one cell inserted, then its glyph.
     put(model, 32, 0, "k" + answer.substr(30));
-    model.setCursorPosition(33, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 33});
     EXPECT_LE(terminal.render(model).size(), 4u);
     // Backspace: one cell deleted where the cursor goes back to.
     put(model, 32, 0, answer.substr(30) + " ");
-    model.setCursorPosition(32, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 32});
     EXPECT_LE(terminal.render(model).size(), 4u);
     // A Tab: eight blank cells inserted, the cursor past them.
     put(model, 32, 0, "        " + answer.substr(30));
-    model.setCursorPosition(40, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 40});
     EXPECT_LE(terminal.render(model).size(), 8u);
     // Delete of those eight.
     put(model, 32, 0, answer.substr(30) + "        ");
-    model.setCursorPosition(32, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 32});
     EXPECT_LE(terminal.render(model).size(), 9u);
     // Near the end of the text sending the cells is shorter than moving them.
     put(model, 60, 0, "kto");
-    model.setCursorPosition(61, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 61});
     EXPECT_LE(terminal.render(model).size(), 13u);
 
     // A text that runs on to the next row: the cell pushed past the row's
@@ -243,11 +243,11 @@ TEST(TerminalRenderer, MidLineEditsAreInsertsAndDeletesByTheTerminal) {
     ShownTerminal narrowTerminal(20, 5);
     put(narrow, 0, 0, "? Sacramento Sacrame");
     put(narrow, 0, 1, "nto Sacramento");
-    narrow.setCursorPosition(4, 0);
+    narrow.setCursorPosition(BufferCell{.row = 0, .column = 4});
     narrowTerminal.render(narrow);
     put(narrow, 4, 0, "kcramento Sacram");
     put(narrow, 0, 1, "ento Sacramento");
-    narrow.setCursorPosition(5, 0);
+    narrow.setCursorPosition(BufferCell{.row = 0, .column = 5});
     EXPECT_LE(narrowTerminal.render(narrow).size(), 16u);
 }
 
@@ -256,18 +256,18 @@ TEST(TerminalRenderer, LeavingPutsTheCursorBelowTheText) {
     ShownScreen shown;
     put(model, 0, 0, "Score");
     put(model, 0, 1, "? Bos");
-    model.setCursorPosition(5, 1);
+    model.setCursorPosition(BufferCell{.row = 1, .column = 5});
     render(shown, model);
     EXPECT_EQ(renderLeave(shown), "\x1b[0m\r\n\x1b[?25h");
 
     // Text on the bottom row: a line feed there makes the row below.
     put(model, 0, 4, "last");
-    model.setCursorPosition(4, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 4});
     render(shown, model);
     EXPECT_EQ(renderLeave(shown), "\x1b[0m\r\n\x1b[?25h");
     // That line feed scrolled the screen: the text moved up a row.
     EXPECT_EQ(shown.cells[3 * 20].ch, 'l');
-    model.setCursorPosition(0, 0);
+    model.setCursorPosition(BufferCell{.row = 0, .column = 0});
     render(shown, model);
     EXPECT_EQ(renderLeave(shown), "\x1b[0m\x1b[5H\n\x1b[?25h");
 
@@ -303,7 +303,7 @@ TEST(TerminalRendererThroughEmulator, EveryByteShowsAsOneCodePage437Glyph) {
         const auto ch = static_cast<std::uint8_t>(byte);
         model.writeCells(byte % 64, byte / 64, &ch, 1, 7);
     }
-    model.setCursorPosition(0, 4);
+    model.setCursorPosition(BufferCell{.row = 4, .column = 0});
     terminal.feed(render(shown, model));
     expectSameScreen(terminal, model, "all bytes");
     // Glyphs of the code page, as the emulator shows them.
@@ -323,11 +323,11 @@ TEST(TerminalRendererThroughEmulator, BottomRightCellDoesNotScroll) {
     Emulator terminal(10, 3);
     put(model, 0, 0, "top");
     put(model, 0, 2, "0123456789");  // the whole bottom row, last cell included
-    model.setCursorPosition(9, 2);
+    model.setCursorPosition(BufferCell{.row = 2, .column = 9});
     terminal.feed(render(shown, model));
     expectSameScreen(terminal, model, "bottom row filled");
     put(model, 9, 2, "#", 0x1F);
-    model.setCursorPosition(0, 1);
+    model.setCursorPosition(BufferCell{.row = 1, .column = 0});
     terminal.feed(render(shown, model));
     expectSameScreen(terminal, model, "bottom-right rewritten");
     EXPECT_TRUE(terminal.scrollback.empty());
@@ -408,9 +408,11 @@ TEST(TerminalRendererThroughEmulator, RandomBatchesShowTheModel) {
                     resized = true;
                 }
                 break;
-            default:
-                model.setCursorPosition(below(width), below(height));
+            default: {
+                const int column = below(width);
+                model.setCursorPosition(BufferCell{.row = below(height), .column = column});
                 break;
+            }
             }
         }
         // What the terminal showed before, and the rows a clear and a scroll

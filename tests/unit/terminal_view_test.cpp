@@ -21,7 +21,7 @@ ScreenModel labelled(int width, int height, int cursorX, int cursorY) {
         const std::string text = "row " + std::to_string(y);
         model.writeCells(0, y, reinterpret_cast<const std::uint8_t*>(text.data()), static_cast<int>(text.size()), 7);
     }
-    model.setCursorPosition(cursorX, cursorY);
+    model.setCursorPosition(BufferCell{.row = cursorY, .column = cursorX});
     return model;
 }
 
@@ -74,7 +74,7 @@ TEST(TerminalView, FewerRowsOrColumnsShowTheCursorAndWhatLeadsToIt) {
     EXPECT_EQ(rows(view), (std::vector<std::string>{"", ""}));
     EXPECT_EQ(view.cursorX, 2);
     EXPECT_EQ(view.cursorY, 1);
-    wide.setCursorPosition(5, 5);
+    wide.setCursorPosition(BufferCell{.row = 5, .column = 5});
     view = terminalView(wide, 3, 1);
     EXPECT_EQ(rows(view), std::vector<std::string>{" 5"});
     EXPECT_EQ(view.cursorX, 2);

@@ -208,7 +208,7 @@ TEST(DeferredWrap, PlacingTheCursorCancelsIt) {
     mc.cursorY = 4;
     write(cs, row('a', 10));
     ASSERT_TRUE(cs.pendingWrap);
-    setCursor(cs, 3, 2);
+    setCursor(cs, BufferCell{.row = 2, .column = 3});
     EXPECT_FALSE(cs.pendingWrap);
     write(cs, "x");
     EXPECT_EQ(mc.cell(3, 2).ch, 'x');

@@ -89,7 +89,7 @@ public:
         : c_(console), readsLeft_(readsBefore), width_(width), height_(height) {}
     void fetchStandardHandles() override { c_.fetchStandardHandles(); }
     bool getScreenInfo(console::ScreenInfo& info) override { return c_.getScreenInfo(info); }
-    bool setCursorPosition(int x, int y) override { return c_.setCursorPosition(x, y); }
+    bool setCursorPosition(console::BufferCell cell) override { return c_.setCursorPosition(cell); }
     bool getCursorVisible(bool& visible) override { return c_.getCursorVisible(visible); }
     bool setCursorVisible(bool visible) override { return c_.setCursorVisible(visible); }
     bool setWindow(const console::CellRect& window) override { return c_.setWindow(window); }
@@ -143,7 +143,7 @@ void checkWidthChangeMidAnswer(console::WindowsConsole& platform, int w, int h) 
     queueCharacter('X');
     queueKey('\r', VK_RETURN, 28);
     platform.fillCharacter(' ', w * h, 0, 0);
-    platform.setCursorPosition(0, 10);
+    platform.setCursorPosition(console::BufferCell{.row = 10, .column = 0});
 
     WideningConsole widening(platform, static_cast<int>(typed.size()), w, h);
     console::ConsoleServices services(widening);
@@ -201,7 +201,8 @@ void checkCells(console::WindowsConsole& platform, int w) {
 void checkCursor(console::WindowsConsole& platform) {
     console::ScreenInfo info;
     // Cursor position and visibility.
-    check(platform.setCursorPosition(5, 4) && platform.getScreenInfo(info) && info.cursorX == 5 && info.cursorY == 4,
+    check(platform.setCursorPosition(console::BufferCell{.row = 4, .column = 5}) && platform.getScreenInfo(info) &&
+              info.cursorX == 5 && info.cursorY == 4,
           "setCursorPosition moves the cursor");
     bool visible = true;
     check(platform.setCursorVisible(false) && platform.getCursorVisible(visible) && !visible, "cursor hidden");
@@ -312,7 +313,7 @@ int main(int argc, char** argv) {
 
     platform.fillCharacter(' ', w * h, 0, 0);
     platform.fillAttribute(7, w * h, 0, 0);
-    platform.setCursorPosition(0, 0);
+    platform.setCursorPosition(console::BufferCell{.row = 0, .column = 0});
     std::fprintf(report, "%d passed, %d failed\n", passedChecks, failedChecks);
     std::fclose(report);
     return failedChecks == 0 ? 0 : 1;
