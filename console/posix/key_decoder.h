@@ -36,8 +36,8 @@ public:
     void feed(const std::uint8_t* bytes, std::size_t n, std::vector<InputRecord>& out);
     // True while bytes are held or a sequence or string is being consumed:
     // the terminal layer then calls flush when no byte has come for a short
-    // while (at most 50 ms), so that a lone Escape is the Escape key and an
-    // unterminated string ends.
+    // while (its sequence wait, 30 ms), so that a lone Escape is the Escape
+    // key and an unterminated string ends.
     bool holding() const;
     // How many bytes are held (at most maxHeldBytes).
     std::size_t heldLength() const { return held_.size(); }
