@@ -24,6 +24,16 @@ set(CAPITALS_POSIX_QUIT [=[
 On every way out the terminal is put back as it was, and what was printed
 stays on the screen.]=])
 
+# The manual page where `man capitals` finds it.
+set(CAPITALS_MAN_CAPITALS [=[
+
+Manual page
+-----------
+
+More on the keys, on answers read from a file, and on the exit status:
+`man capitals`.
+]=])
+
 function(capitals_player_readme package output)
   set(READ_CONSOLE terminal)
   set(READ_QUIT "${CAPITALS_POSIX_QUIT}")
@@ -71,14 +81,7 @@ this README.]=])
     set(READ_START [=[
 Type `capitals` in a terminal. The program is /usr/games/capitals, on the
 users' PATH but not on root's: as root, type /usr/games/capitals.]=])
-    set(READ_MANUAL [=[
-
-Manual page
------------
-
-More on the keys, on answers read from a file, and on the exit status:
-`man capitals`.
-]=])
+    set(READ_MANUAL "${CAPITALS_MAN_CAPITALS}")
     set(READ_LICENCE [=[
 capitals is free software under the MIT licence, which is in the file
 copyright beside this README. What changed in each version is in
@@ -93,14 +96,7 @@ install's prefix: where that folder is not on the PATH (on Debian, games/
 is not on root's), type the program's whole path.]=])
       string(REPLACE FOLDER "${CAPITALS_INSTALL_PROGRAMDIR}" READ_START "${READ_START}")
     endif()
-    set(READ_MANUAL [=[
-
-Manual page
------------
-
-More on the keys, on answers read from a file, and on the exit status:
-`man capitals`.
-]=])
+    set(READ_MANUAL "${CAPITALS_MAN_CAPITALS}")
     set(READ_LICENCE [=[
 capitals is free software under the MIT licence, which is in LICENSE beside
 this README. What changed in each version is in NEWS.]=])

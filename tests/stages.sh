@@ -4,8 +4,10 @@
 
 stage_plain() {
     echo "the program alone, without GoogleTest or Google Benchmark"
-    cmake -S . -B build-plain -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON \
-        >build-plain.configure.log
+    # Without optimisation, the cheapest build that shows the program builds
+    # on its own: the build stage compiles the same sources optimised.
+    cmake -S . -B build-plain -DCMAKE_BUILD_TYPE=Debug \
+        -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON >build-plain.configure.log
     if ! grep -q "tests: skipped, GoogleTest not found" build-plain.configure.log ||
         ! grep -q "Benchmarks: skipped, Google Benchmark not found" build-plain.configure.log; then
         cat build-plain.configure.log
