@@ -12,10 +12,11 @@
 #
 #   sh tests/run_all.sh [STAGE...]        (default: every stage)
 #
-# The stages run in three lanes side by side, so that the ones that mostly
-# wait (Wine, tmux, qemu) overlap the ones that compute: the program's own
-# builds and tests, then ARM; the Zig builds; Windows. A stage that fails
-# does not stop the others. At the end one line per stage gives its result
+# The stages run in four lanes side by side, so that the ones that mostly
+# wait (Wine, tmux, qemu) overlap the ones that compute and the machine's
+# cores stay busy: the program's own builds and tests; the static programs,
+# whose Zig builds are the longest; macOS, then ARM; Windows. A stage that
+# fails does not stop the others. At the end one line per stage gives its result
 # and time, and the command fails naming every stage that failed.
 set -u
 cd "$(dirname "$0")/.."
@@ -24,7 +25,7 @@ jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 logs=$root/build-logs
 all="plain build sanitize fuzz windows arm64 static macos"
-lanes="plain build sanitize fuzz arm64|static macos|windows"
+lanes="plain build sanitize fuzz|static|macos arm64|windows"
 
 . "$root/tests/stages.sh"
 

@@ -21,8 +21,18 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export CAPITALS_CMAKE_OPTIONS="-DCAPITALS_ZIG=$zig"
 
-if ! sh "$root/tools/linux_tarballs.sh" >"$work/first.log" 2>&1; then
-    tail -n 40 "$work/first.log"
+# Runs tools/linux_tarballs.sh of source folder $1 for both processors side
+# by side, each with its log in $work/$2-ARCH.log: Zig builds each target's
+# libraries on its own. Fails when either fails, with the end of its log.
+bothTarballs() {
+    sh "$1/tools/linux_tarballs.sh" x86_64 >"$work/$2-x86_64.log" 2>&1 &
+    x86=$!
+    sh "$1/tools/linux_tarballs.sh" aarch64 >"$work/$2-aarch64.log" 2>&1
+    arm=$?
+    wait $x86 || { tail -n 40 "$work/$2-x86_64.log"; return 1; }
+    [ $arm -eq 0 ] || { tail -n 40 "$work/$2-aarch64.log"; return 1; }
+}
+if ! bothTarballs "$root" first; then
     echo "any Linux FAILED: tools/linux_tarballs.sh"
     exit 1
 fi
@@ -38,8 +48,7 @@ if command -v git >/dev/null 2>&1 && [ -e "$root/.git" ]; then
 else
     (cd "$root" && tar --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - .) | (cd "$copy" && tar -xf -)
 fi
-SOURCE_DATE_EPOCH=$epoch sh "$copy/tools/linux_tarballs.sh" >"$work/second.log" 2>&1 ||
-    { tail -n 40 "$work/second.log"; fail "tools/linux_tarballs.sh in a copy of the source"; }
+SOURCE_DATE_EPOCH=$epoch bothTarballs "$copy" second || fail "tools/linux_tarballs.sh in a copy of the source"
 
 for arch in x86_64 aarch64; do
     name=capitals-$version-linux-$arch
