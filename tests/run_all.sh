@@ -51,8 +51,10 @@ runStage() {
     if [ $status -eq 0 ]; then
         echo "== $1: passed in $(($(now) - t0)) s"
     else
-        echo "== $1: FAILED in $(($(now) - t0)) s; the end of build-logs/$1.log:"
-        tail -n 60 "$logs/$1.log" | sed "s/^/   $1| /"
+        # In one write, so that the other lanes' lines do not cut into it.
+        report=$(echo "== $1: FAILED in $(($(now) - t0)) s; the end of build-logs/$1.log:"
+            tail -n 60 "$logs/$1.log" | sed "s/^/   $1| /")
+        printf '%s\n' "$report"
     fi
 }
 runLane() {
