@@ -47,3 +47,7 @@ foreach(document IN LISTS documents)
     capitals_run(gzip -9 -n "${document}")
   endif()
 endforeach()
+
+# A document's mode, whatever the umask the package is built under.
+file(GLOB documents "${doc}/*" "${staged}/${CPACK_CAPITALS_MANDIR}/man6/*")
+file(CHMOD ${documents} PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)

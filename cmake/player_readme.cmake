@@ -110,6 +110,8 @@ this README. What changed in each version is in NEWS.]=])
       string(REPLACE "\n" "\r\n" ${part} "${${part}}")
     endforeach()
   endif()
+  # A document's mode, whatever the template's (a checkout or an archive
+  # made under umask 002 gives it 0664).
   configure_file(${PROJECT_SOURCE_DIR}/docs/player_readme.in ${output}
-    @ONLY NEWLINE_STYLE ${newlines})
+    @ONLY NEWLINE_STYLE ${newlines} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 endfunction()
