@@ -8,7 +8,9 @@
 set -eu
 cd "$(dirname "$0")/.."
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
-if [ ! -f build/CMakeCache.txt ]; then
+# Configured again when the folder was configured without the tests (say by
+# the play command, before the test tools were installed).
+if ! grep -q '^CAPITALS_TESTS:STRING=ON$' build/CMakeCache.txt 2>/dev/null; then
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=ON
 fi
 cmake --build build --parallel "$jobs" --target capitals unit_tests pty_tests typed_key_allocations_test \
