@@ -5,6 +5,7 @@
 #   build     the normal build with its unit, pty, e2e and package tests
 #   sanitize  the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
 #   fuzz      the terminal key decoder and the renderer under libFuzzer, 30 s each
+#   threads   the unit, pty and terminal signal and resize tests under ThreadSanitizer
 #   windows   the Windows build and zip, and their runs under Wine
 #   arm64     64-bit ARM Linux: the unit and pty tests and a round under qemu-user
 #   static    the static programs for any Linux, built twice, and a round of each
@@ -15,7 +16,8 @@
 # The stages run in four lanes side by side, so that the ones that mostly
 # wait (Wine, tmux, qemu) overlap the ones that compute and the machine's
 # cores stay busy: the program's own builds and tests; the static programs,
-# whose Zig builds are the longest; macOS, then ARM; Windows. A stage that
+# whose Zig builds are the longest, then ThreadSanitizer's; macOS, then ARM;
+# Windows. A stage that
 # fails does not stop the others. At the end one line per stage gives its result
 # and time, and the command fails naming every stage that failed.
 set -u
@@ -24,8 +26,8 @@ root=$(pwd)
 jobs=${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}
 export CMAKE_BUILD_PARALLEL_LEVEL=$jobs
 logs=$root/build-logs
-all="plain build sanitize fuzz windows arm64 static macos"
-lanes="plain build sanitize fuzz|static|macos arm64|windows"
+all="plain build sanitize fuzz threads windows arm64 static macos"
+lanes="plain build sanitize fuzz|static threads|macos arm64|windows"
 
 . "$root/tests/stages.sh"
 
@@ -52,7 +54,10 @@ runStage() {
         echo "== $1: passed in $(($(now) - t0)) s"
     else
         # In one write, so that the other lanes' lines do not cut into it.
-        report=$(echo "== $1: FAILED in $(($(now) - t0)) s; the end of build-logs/$1.log:"
+        # The lines that name a failure come first, wherever they are in the
+        # log, then the log's end.
+        report=$(echo "== $1: FAILED in $(($(now) - t0)) s; its failures, then the end of build-logs/$1.log:"
+            grep -E -A 3 '(^|[^A-Za-z])(FAILED|FAIL|Failed|failed|[Ee]rror)([^A-Za-z]|$)' "$logs/$1.log" | head -n 60 | sed "s/^/   $1! /"
             tail -n 60 "$logs/$1.log" | sed "s/^/   $1| /")
         printf '%s\n' "$report"
     fi

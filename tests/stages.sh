@@ -32,6 +32,43 @@ stage_sanitize() {
     ctest --test-dir build-sanitize --output-on-failure --no-tests=error -j "$jobs"
 }
 
+# ThreadSanitizer over what threads share (the key buffer and its lock, the
+# terminal output's lock, the signal thread's events): the unit and pty
+# tests, and the program on a terminal with Ctrl+C, a hang-up and the other
+# signals, and resizes at the prompt and during the wait between rounds.
+# Every report goes to build-tsan/reports/; a warning there fails the stage.
+# The deliberate crash of the signals' test leaves a crash report, no warning.
+stage_threads() {
+    if ! command -v clang++ >/dev/null 2>&1; then
+        echo "skipped: clang with ThreadSanitizer is not installed"
+        return 0
+    fi
+    cmake -S . -B build-tsan -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCAPITALS_THREAD_SANITIZE=ON -DCAPITALS_TESTS=ON -DCAPITALS_BENCH=OFF
+    cmake --build build-tsan --target capitals unit_tests pty_tests e2e_tests hostile_start refusing_poll
+    reports=$PWD/build-tsan/reports
+    rm -rf "$reports"
+    mkdir -p "$reports"
+    export TSAN_OPTIONS="log_path=$reports/report second_deadlock_stack=1"
+    status=0
+    # The idle test counts the process's wake-ups, and ThreadSanitizer's own
+    # thread wakes it; the hostile starts test the start, not the threads.
+    # Both are the other builds' to run.
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error -j "$jobs" -L 'unit|pty' \
+        -E '^(refusing-poll|many-descriptors)\.|IdleWaitsWakeNobody' || status=1
+    ctest --test-dir build-tsan --output-on-failure --no-tests=error \
+        -R '^(e2e\.terminal_signals_test|e2e\.terminal_gone_test|TerminalResize\..*)$' || status=1
+    unset TSAN_OPTIONS
+    warned=$(grep -l "WARNING: ThreadSanitizer" "$reports"/* 2>/dev/null | wc -l)
+    if [ "$warned" -gt 0 ]; then
+        grep -h -A 30 "WARNING: ThreadSanitizer" "$reports"/* | head -n 200
+        echo "ThreadSanitizer warned in $warned of its reports, in $reports"
+        return 1
+    fi
+    echo "ThreadSanitizer: no warning; $(ls "$reports" | wc -l) crash report(s), from the signals test's deliberate crash"
+    return $status
+}
+
 # Runs fuzz target $1 for 30 s over its corpus folders; a fault fails the
 # stage with the input kept in build-fuzz/.
 fuzzFor30Seconds() {

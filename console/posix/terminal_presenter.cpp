@@ -21,7 +21,7 @@ TerminalPresenter::TerminalPresenter(int outputFd, bool isTerminal, GlyphEncodin
 
 bool TerminalPresenter::scrollBlock(const CellRect& source, int destX, int destY, std::uint8_t fillChar,
                                     std::uint16_t fillAttribute) {
-    const std::lock_guard<std::timed_mutex> guard(outputLock_);
+    const std::lock_guard<OutputLock> guard(outputLock_);
     // While the terminal is given back, the resume repaints it whole anyway.
     if (!givenBack_ && screen_.scrollOutrunsRender(screen_.wholeBufferScrollLines(source, destX, destY))) {
         sendChanges(false);
@@ -30,24 +30,24 @@ bool TerminalPresenter::scrollBlock(const CellRect& source, int destX, int destY
 }
 
 bool TerminalPresenter::fillCharacter(std::uint8_t ch, int count, int x, int y) {
-    const std::lock_guard<std::timed_mutex> guard(outputLock_);
+    const std::lock_guard<OutputLock> guard(outputLock_);
     sendChangesBeforeFill();
     return screen_.fillCharacter(ch, count, x, y);
 }
 
 bool TerminalPresenter::fillAttribute(std::uint16_t attribute, int count, int x, int y) {
-    const std::lock_guard<std::timed_mutex> guard(outputLock_);
+    const std::lock_guard<OutputLock> guard(outputLock_);
     sendChangesBeforeFill();
     return screen_.fillAttribute(attribute, count, x, y);
 }
 
 void TerminalPresenter::setTerminalSize(TerminalSize size) {
-    const std::lock_guard<std::timed_mutex> guard(outputLock_);
+    const std::lock_guard<OutputLock> guard(outputLock_);
     terminalSize_ = size;
 }
 
 void TerminalPresenter::presentNow(bool beforeWait, std::string_view after) {
-    const std::lock_guard<std::timed_mutex> guard(outputLock_);
+    const std::lock_guard<OutputLock> guard(outputLock_);
     sendChanges(beforeWait, after);
 }
 
@@ -99,8 +99,8 @@ void TerminalPresenter::writeAll(const std::string& bytes) {
     }
 }
 
-std::unique_lock<std::timed_mutex> TerminalPresenter::lockWithin(std::chrono::milliseconds limit) {
-    std::unique_lock<std::timed_mutex> guard(outputLock_, std::defer_lock);
+std::unique_lock<OutputLock> TerminalPresenter::lockWithin(std::chrono::milliseconds limit) {
+    std::unique_lock<OutputLock> guard(outputLock_, std::defer_lock);
     [[maybe_unused]] const bool locked = guard.try_lock_for(limit);
     return guard;
 }

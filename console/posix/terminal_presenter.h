@@ -50,6 +50,7 @@
 #include <string_view>
 
 #include "console/platform/screen_model.h"
+#include "console/posix/output_lock.h"
 #include "console/posix/terminal_renderer.h"
 #include "console/posix/terminal_size.h"
 
@@ -66,7 +67,7 @@ public:
     // Changes the model under the lock: change(model) and its result.
     template <class Change>
     auto change(Change change) {
-        const std::lock_guard<std::timed_mutex> guard(outputLock_);
+        const std::lock_guard<OutputLock> guard(outputLock_);
         return change(screen_);
     }
     // The model's scroll and fills, each after sending what must reach the
@@ -93,11 +94,11 @@ public:
 
     // --- For the session -----------------------------------------------------
     // The output lock, for a change of the terminal's settings.
-    std::unique_lock<std::timed_mutex> lock() { return std::unique_lock<std::timed_mutex>(outputLock_); }
+    std::unique_lock<OutputLock> lock() { return std::unique_lock<OutputLock>(outputLock_); }
     // The output lock, waited for at most the limit: a present in progress
     // is let finish; one that cannot (a terminal that takes no output) is
     // not waited for, and the lock is then not held.
-    std::unique_lock<std::timed_mutex> lockWithin(std::chrono::milliseconds limit);
+    std::unique_lock<OutputLock> lockWithin(std::chrono::milliseconds limit);
     // With the lock tried: marks the terminal given back; false when it
     // already was.
     bool giveBack() { return !givenBack_.exchange(true); }
@@ -128,7 +129,7 @@ private:
     const int outputFd_;
     const bool isTerminal_;
     const GlyphEncoding encoding_;
-    std::timed_mutex outputLock_;
+    OutputLock outputLock_;
     ScreenModel screen_;
     ShownScreen shown_;
     TerminalSize terminalSize_;

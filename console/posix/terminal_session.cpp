@@ -151,7 +151,7 @@ void TerminalSession::restoreOnCrashes() {
 void TerminalSession::setInputMode(std::uint32_t mode) {
     inputMode_ = mode;
     signalKeys_ = (mode & enableProcessedInput) != 0;
-    const std::unique_lock<std::timed_mutex> guard = presenter_.lock();
+    const std::unique_lock<OutputLock> guard = presenter_.lock();
     if (!presenter_.givenBack()) mode_.enterRaw(signalKeys_);
 }
 
@@ -165,7 +165,7 @@ void TerminalSession::leaveWithLock(bool lockHeld) {
 }
 
 void TerminalSession::leave() {
-    const std::unique_lock<std::timed_mutex> guard = presenter_.lockWithin(outputLockWait);
+    const std::unique_lock<OutputLock> guard = presenter_.lockWithin(outputLockWait);
     if (presenter_.giveBack()) leaveWithLock(guard.owns_lock());
 }
 
@@ -173,7 +173,7 @@ void TerminalSession::leave() {
 
 void TerminalSession::suspend() {
     {
-        const std::unique_lock<std::timed_mutex> guard = presenter_.lockWithin(outputLockWait);
+        const std::unique_lock<OutputLock> guard = presenter_.lockWithin(outputLockWait);
         if (presenter_.giveBack()) leaveWithLock(guard.owns_lock());
         // The shell writes on the terminal while the process is stopped;
         // the resume repaints the screen whole.
@@ -184,7 +184,7 @@ void TerminalSession::suspend() {
 }
 
 void TerminalSession::resume() {
-    const std::unique_lock<std::timed_mutex> guard = presenter_.lockWithin(outputLockWait);
+    const std::unique_lock<OutputLock> guard = presenter_.lockWithin(outputLockWait);
     // Not while the terminal belongs to another job: it would stop us.
     if (inputIsTerminal_ && ::tcgetpgrp(place_.inputFd) == ::getpgrp()) mode_.reenterRaw(signalKeys_);
     presenter_.takeBack();

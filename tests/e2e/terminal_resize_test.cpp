@@ -1,8 +1,9 @@
 // The quiz in a real terminal emulator (tmux) whose window is resized: to one
 // row, to one column, in storms while an answer is typed or while output
-// scrolls, and after starting small. Once the window is usable again the
-// screen shows the questions, the prompt and the answer exactly, the cursor
-// stands where the editing goes on, and the verdicts are right.
+// scrolls, after starting small and during the wait between rounds. Once the
+// window is usable again the screen shows the questions, the prompt and the
+// answer exactly, the cursor stands where the editing goes on, and the
+// verdicts are right.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/ioctl.h>
@@ -320,3 +321,36 @@ TEST(TerminalResize, AWindowThatStartsSmallShowsNoStaleRowsOnceEnlarged) {
 }
 
 }  // namespace
+
+TEST(TerminalResize, ResizesDuringTheWaitBetweenRoundsKeepTheSummaryAndAKeyGoesOn) {
+    if (!tmuxInstalled()) GTEST_SKIP() << "tmux is not installed";
+    ResizedQuiz quiz(80, 25);
+    TmuxSession& tmux = quiz.tmux();
+    ASSERT_FALSE(quiz.question(1).first.empty()) << joined(tmux.screen());
+    for (int number = 1; number <= 50; ++number) {
+        tmux.type("x");
+        tmux.sendKeyNames("Enter");
+    }
+    ASSERT_TRUE(tmux.waitFor([&](const Rows& rows) {
+        return rows.size() == 25 && rows[23] == "Press a key to play again" && tmux.cursor() == std::make_pair(0, 24);
+    })) << joined(tmux.screen());
+    const Rows summary = tmux.screen();
+
+    // Smaller, one row, then the whole size again: the wait goes on, the
+    // cursor's row at the bottom, and the summary comes back as it was.
+    quiz.resize(60, 10, true);
+    ASSERT_TRUE(tmux.waitFor([&](const Rows& rows) {
+        return rows.size() == 10 && rows[8] == "Press a key to play again" && tmux.cursor() == std::make_pair(0, 9);
+    })) << joined(tmux.screen());
+    quiz.resize(80, 1, true);
+    quiz.resize(80, 25, true);
+    ASSERT_TRUE(tmux.waitFor([&](const Rows& rows) { return rows == summary && tmux.cursor() == std::make_pair(0, 24); }))
+        << joined(tmux.screen());
+
+    // A key still starts the next round, with the fifty missed states.
+    tmux.type("n");
+    ASSERT_TRUE(tmux.waitFor([](const Rows& rows) {
+        const Rows shown = withoutTrailingEmptyRows(rows);
+        return shown.size() == 3 && shown[0] == " 1 of 50" && shown[2] == "?";
+    })) << joined(tmux.screen());
+}

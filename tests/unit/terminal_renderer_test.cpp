@@ -290,7 +290,9 @@ void expectSameScreen(const Emulator& terminal, const MemoryConsole& model, cons
 
 // The tests below need the emulator; where libvterm is not installed each
 // reports a skip.
+#ifndef CAPITALS_HAVE_VTERM
 constexpr const char* withoutEmulator = "libvterm is not installed";
+#endif
 
 TEST(TerminalRendererThroughEmulator, EveryByteShowsAsOneCodePage437Glyph) {
 #ifndef CAPITALS_HAVE_VTERM
