@@ -257,13 +257,23 @@ while [ $n -le $total ]; do
     if [ "$answer" = "$capital" ]; then
         right=$((right + 1))
         expected=$(printf 'Correct!\n%s' "$echo_")
-        got=$(linesBefore "$next" 2)
+        above=2
     else
         missed="$missed$state , $capital
 "
         expected=$(printf 'Correct answer is %s\nIncorrect\n%s' "$capital" "$echo_")
-        got=$(linesBefore "$next" 3)
+        above=3
     fi
+    # Wine's console repaints the terminal row by row, in an order of its
+    # own: the next header may show before the rows above it are painted.
+    # The rows are read again for up to 2 s before they count as wrong.
+    got=$(linesBefore "$next" $above)
+    tries=0
+    while [ "$got" != "$expected" ] && [ $tries -lt 8 ]; do
+        sleep 0.25
+        got=$(linesBefore "$next" $above)
+        tries=$((tries + 1))
+    done
     if [ "$got" != "$expected" ]; then
         fail "console: question $n ($state), way $((n % 5)): echo and verdict"
         printf '%s\n' "    expected (nearest first):" "$expected" "    got:" "$got" | sed 's/^/    /'
