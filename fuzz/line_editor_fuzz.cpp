@@ -162,11 +162,16 @@ struct EditorRun {
     void checkScreen() const;
 };
 
+// The cursor stays in the buffer; on a console of a usable size, in the
+// window too (a window of one row or one column is taken for a console of
+// no usable size, and the editor's rows run on below it).
 void EditorRun::checkCursor() const {
-    if (mc.cursorX < 0 || mc.cursorX >= mc.bufferWidth || mc.cursorY < mc.windowTop || mc.cursorY > mc.windowBottom) {
-        fail("cursor outside the window or the buffer");
+    if (mc.cursorX < 0 || mc.cursorX >= mc.bufferWidth || mc.cursorY < 0 || mc.cursorY >= mc.bufferHeight) {
+        fail("cursor outside the buffer");
     }
-    if (!geometryUsable || model.lost) return;
+    if (!geometryUsable) return;
+    if (mc.cursorY < mc.windowTop || mc.cursorY > mc.windowBottom) fail("cursor outside the window");
+    if (model.lost) return;
     const long long cell = model.start + static_cast<long long>(model.pos) - model.scrolled * model.width;
     if (mc.cursorX != cell % model.width || mc.cursorY - mc.windowTop != cell / model.width) {
         fail("cursor at " + std::to_string(mc.cursorX) + "," + std::to_string(mc.cursorY - mc.windowTop) +
