@@ -65,8 +65,8 @@ private:
 
 // The stream's position after the fields taken: the bytes handed out, less
 // the one put back, which must be the next byte of the stream.
-bool consumedSoFar(const FuzzedInput& input, const console::ConsoleState& cs, const std::uint8_t* s,
-                   std::size_t size, std::size_t& consumed) {
+bool consumedSoFar(const FuzzedInput& input, const console::ConsoleState& cs, const std::uint8_t* s, std::size_t size,
+                   std::size_t& consumed) {
     const int putBack = cs.inputSource.putBack;
     consumed = input.handedOut - (putBack >= 0 ? 1 : 0);
     return putBack < 0 || (consumed < size && s[consumed] == putBack);

@@ -81,9 +81,16 @@ private:
 // A record of the kind given: a key event mostly, on a key of the layout or any key, with
 // any modifiers; now and then another event type.
 InputRecord recordFrom(ByteSource& bytes, int kind) {
-    static const std::uint16_t otherTypes[] = {mouseEventType, windowBufferSizeEventType, menuEventType, focusEventType, 0};
-    static const std::uint32_t flags[] = {0, shiftPressed, leftCtrlPressed, rightCtrlPressed, leftAltPressed,
-                                          rightAltPressed, enhancedKey, leftAltPressed | leftCtrlPressed};
+    static const std::uint16_t otherTypes[] = {mouseEventType, windowBufferSizeEventType, menuEventType, focusEventType,
+                                               0};
+    static const std::uint32_t flags[] = {0,
+                                          shiftPressed,
+                                          leftCtrlPressed,
+                                          rightCtrlPressed,
+                                          leftAltPressed,
+                                          rightAltPressed,
+                                          enhancedKey,
+                                          leftAltPressed | leftCtrlPressed};
     InputRecord record;
     if (kind >= 240) {
         record.eventType = otherTypes[kind % 5];
@@ -159,12 +166,63 @@ std::vector<std::string> pollAll(ConsoleState& cs) {
     return keys;
 }
 
+using LayoutMap = std::vector<std::pair<std::uint16_t, std::uint32_t>>;
+
+// The records pumped one at a time, each one's keys checked on their own;
+// returns the keys and sets altNumber to the Alt number left.
+std::deque<KeyCode> pumpOneByOne(const std::vector<InputRecord>& records, const LayoutMap& bentMap,
+                                 std::uint32_t& altNumber) {
+    RecordConsole single;
+    single.bentMap = bentMap;
+    ConsoleState one(single);
+    std::deque<KeyCode> keysSoFar;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        single.queued.push_back(records[i]);
+        const std::uint32_t altBefore = one.altNumber;
+        const std::vector<std::string> keys = pollAll(one);
+        for (const std::string& key : keys) {
+            if (std::string fault = keyStringFault(key); !fault.empty()) fail(fault, i);
+            keysSoFar.push_back(keyCodeFromString(key));
+        }
+        if (std::string fault = recordKeysFault(records[i], keys, altBefore, one.altNumber); !fault.empty()) {
+            fail(fault, i);
+        }
+    }
+    if (single.handedOut != records.size() || !single.queued.empty() || single.blockHeld()) {
+        fail("records lost or read twice", records.size());
+    }
+    altNumber = one.altNumber;
+    return keysSoFar;
+}
+
+// The records pumped all at once, in blocks of at most blockLimit: the same
+// keys, the newest 511 of them queued, and the same Alt number left.
+void pumpInBlocks(const std::vector<InputRecord>& records, const LayoutMap& bentMap, int blockLimit,
+                  const std::deque<KeyCode>& expected, std::uint32_t altNumber) {
+    RecordConsole whole;
+    whole.bentMap = bentMap;
+    whole.blockLimit = blockLimit;
+    whole.queued.assign(records.begin(), records.end());
+    ConsoleState all(whole);
+    keyAvailable(all);
+    if (whole.handedOut != records.size() || !whole.queued.empty() || whole.blockHeld()) {
+        fail("records lost or read twice in blocks", records.size());
+    }
+    if (std::string fault = fuzzing::keyQueueFault(all.keyBuffer, expected); !fault.empty()) {
+        fail(fault, records.size());
+    }
+    if (all.altNumber != altNumber) fail("Alt number depends on the blocks", records.size());
+    for (const std::string& key : pollAll(all)) {
+        if (std::string fault = keyStringFault(key); !fault.empty()) fail(fault, records.size());
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     ByteSource bytes(data, size);
     const int blockLimit = 1 + bytes.below(InputEventBlock::capacity);
-    std::vector<std::pair<std::uint16_t, std::uint32_t>> bentMap;
+    LayoutMap bentMap;
     for (int i = bytes.below(4); i > 0; --i) {
         const auto key = static_cast<std::uint16_t>(bytes.next() | 0x40);
         bentMap.emplace_back(key, static_cast<std::uint32_t>(bytes.next16()) << (bytes.below(2) * 16) | bytes.next());
@@ -180,40 +238,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             records.push_back(recordFrom(bytes, kind));
         }
     }
-
-    // One record at a time: what each yields, checked on its own.
-    RecordConsole single;
-    single.bentMap = bentMap;
-    ConsoleState one(single);
-    std::deque<KeyCode> expected;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        single.queued.push_back(records[i]);
-        const std::uint32_t altBefore = one.altNumber;
-        const std::vector<std::string> keys = pollAll(one);
-        for (const std::string& key : keys) {
-            if (std::string fault = keyStringFault(key); !fault.empty()) fail(fault, i);
-            expected.push_back(keyCodeFromString(key));
-        }
-        if (std::string fault = recordKeysFault(records[i], keys, altBefore, one.altNumber); !fault.empty()) fail(fault, i);
-    }
-    if (single.handedOut != records.size() || !single.queued.empty() || single.blockHeld()) {
-        fail("records lost or read twice", records.size());
-    }
-
-    // All at once, in blocks: the same keys, the newest 511 of them queued.
-    RecordConsole whole;
-    whole.bentMap = bentMap;
-    whole.blockLimit = blockLimit;
-    whole.queued.assign(records.begin(), records.end());
-    ConsoleState all(whole);
-    keyAvailable(all);
-    if (whole.handedOut != records.size() || !whole.queued.empty() || whole.blockHeld()) {
-        fail("records lost or read twice in blocks", records.size());
-    }
-    if (std::string fault = fuzzing::keyQueueFault(all.keyBuffer, expected); !fault.empty()) fail(fault, records.size());
-    if (all.altNumber != one.altNumber) fail("Alt number depends on the blocks", records.size());
-    for (const std::string& key : pollAll(all)) {
-        if (std::string fault = keyStringFault(key); !fault.empty()) fail(fault, records.size());
-    }
+    std::uint32_t altNumber = 0;
+    const std::deque<KeyCode> keys = pumpOneByOne(records, bentMap, altNumber);
+    pumpInBlocks(records, bentMap, blockLimit, keys, altNumber);
     return 0;
 }

@@ -80,7 +80,8 @@ struct EditModel {
     // Written cells below the window scroll it; a move onto the cell just
     // after its last one scrolls one row.
     void written() {
-        if (!text.empty()) scrolled = std::max(scrolled, (start + static_cast<long long>(text.size()) - 1) / width - (height - 1));
+        const long long end = start + static_cast<long long>(text.size());
+        if (!text.empty()) scrolled = std::max(scrolled, (end - 1) / width - (height - 1));
         longest = std::max(longest, text.size());
     }
     void movedTo(std::size_t to) {
@@ -91,8 +92,11 @@ struct EditModel {
         const bool atEnd = pos == text.size();
         text.insert(pos, bytes);
         written();
-        if (atEnd) movedTo(text.size());
-        else pos += bytes.size();
+        if (atEnd) {
+            movedTo(text.size());
+        } else {
+            pos += bytes.size();
+        }
     }
     void act(KeyCode key);
     std::uint8_t shown(long long cell) const {
@@ -112,8 +116,11 @@ void EditModel::act(KeyCode key) {
     } else if (key == 8) {
         if (pos > 0) text.erase(--pos, 1);
     } else if (key == extendedKey(extendedDelete)) {
-        if (pos < text.size()) text.erase(pos, 1);
-        else ++beeps;
+        if (pos < text.size()) {
+            text.erase(pos, 1);
+        } else {
+            ++beeps;
+        }
     } else if (key == 27) {
         pos = 0;
         text.clear();
@@ -141,7 +148,7 @@ struct EditorRun {
     MemoryConsole mc;
     ConsoleState cs{mc};
     EditModel model;
-    bool geometryUsable;  // the editor uses the console's own size
+    bool geometryUsable;            // the editor uses the console's own size
     std::deque<std::string> given;  // handed out, not yet applied to the model
 
     EditorRun(int width, int bufferHeight, int windowHeight) : mc(width, bufferHeight, windowHeight) {
@@ -201,6 +208,29 @@ void placeStart(EditModel& model) {
     model.start = length == (model.scrolled + model.height) * model.width ? length - 1 : length;
 }
 
+// After Enter: the line is the model's and the screen shows it, the
+// beeps and the cursor's visibility are right, the keys after Enter wait
+// for the next reader, and the answer field follows the field rules.
+void checkAcceptedLine(EditorRun& run, bool visibleBefore) {
+    const std::string& line = run.cs.inputSource.lineText;
+    if (!run.model.accepted) fail("a line accepted without Enter");
+    if (line != run.model.text) fail("accepted line differs from the edits");
+    if (run.mc.beeps.size() != run.model.beeps) fail("beeps differ from the Deletes at the end");
+    if (run.mc.cursorVisible != visibleBefore) fail("cursor visibility not restored");
+    run.checkCursor();
+    run.checkScreen();
+    std::deque<KeyCode> rest;
+    for (const std::string& key : run.given) rest.push_back(keyCodeFromString(key));
+    if (std::string fault = fuzzing::keyQueueFault(run.cs.keyBuffer, rest); !fault.empty()) fail(fault);
+    std::string field;
+    nextInputField(run.cs, field);
+    const auto* s = reinterpret_cast<const std::uint8_t*>(line.data());
+    if (field.size() > static_cast<std::size_t>(maxFieldLength) ||
+        field != fuzzing::expectedField(s, line.size(), 0).target()) {
+        fail("answer field differs from the field rules");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -238,23 +268,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     beginInput(run.cs, prompt, questionMark ? withQuestionMark : 0, 0);
     run.applyGiven();
 
-    const std::string& line = run.cs.inputSource.lineText;
-    if (!run.model.accepted) fail("a line accepted without Enter");
-    if (line != run.model.text) fail("accepted line differs from the edits");
-    if (run.mc.beeps.size() != run.model.beeps) fail("beeps differ from the Deletes at the end");
-    if (run.mc.cursorVisible != visibleBefore) fail("cursor visibility not restored");
-    run.checkCursor();
-    run.checkScreen();
-    // The keys after Enter wait for the next reader.
-    std::deque<KeyCode> rest;
-    for (const std::string& key : run.given) rest.push_back(keyCodeFromString(key));
-    if (std::string fault = fuzzing::keyQueueFault(run.cs.keyBuffer, rest); !fault.empty()) fail(fault);
-    // The answer field the quiz compares follows the field rules.
-    std::string field;
-    nextInputField(run.cs, field);
-    const auto* s = reinterpret_cast<const std::uint8_t*>(line.data());
-    if (field.size() > static_cast<std::size_t>(maxFieldLength) || field != fuzzing::expectedField(s, line.size(), 0).target()) {
-        fail("answer field differs from the field rules");
-    }
+    checkAcceptedLine(run, visibleBefore);
     return 0;
 }
