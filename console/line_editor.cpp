@@ -97,21 +97,18 @@ struct LineEditor {
 void LineEditor::hideForRedraw() { applyCursorVisibility(cs, CursorVisibility::hide); }
 
 // Inserts the bytes at pos: the new bytes and the old tail are drawn from
-// the cursor on, then the cursor goes to the cell after them.
+// the cursor on, then the cursor goes to the cell after the new bytes.
 void LineEditor::insert(std::string_view bytes) {
     hideForRedraw();
     const WindowCell start = cell;
-    const bool atEnd = pos == len();
     text.insert(pos, bytes);
     const std::size_t n = bytes.size();
     writeBytes(cs, text, pos);
-    if (atEnd) {
-        pos = len();
-        moveBy(static_cast<long long>(n));
-        return;
-    }
     // Where the redrawn text ended, worked out from where it started: past
-    // the window's last cell means the window scrolled under it.
+    // the window's last cell means the window scrolled under it. So it can
+    // at the end of the text too, when blanks of a tab run past the last
+    // cell and end in the new last cell: the cursor, left there with the
+    // wrap deferred, then goes on to the cell after it.
     const FarCell end = cellAfter(start, static_cast<long long>(len() - pos), width);
     pos += n;
     if (end.row > height + 1 || (end.row == height + 1 && end.column > 1)) {

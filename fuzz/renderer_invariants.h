@@ -19,6 +19,7 @@
 
 #include "console/platform/screen_model.h"
 #include "console/posix/terminal_renderer.h"
+#include "fuzz/byte_source.h"
 
 namespace console::fuzzing {
 
@@ -241,20 +242,6 @@ private:
     std::vector<std::u32string> expected_;
     bool resized_ = false;
     std::string midWorkFault_;
-};
-
-// Bytes read one at a time, zeros once they run out.
-class ByteSource {
-public:
-    ByteSource(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    int next() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int below(int n) { return n <= 1 ? 0 : next() % n; }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
 };
 
 // A text the services could write: letters and blanks mostly, any byte now

@@ -4,7 +4,8 @@
 #   plain     the program alone, as a machine without the test tools builds it
 #   build     the normal build with its unit, pty, e2e and package tests
 #   sanitize  the same tests under AddressSanitizer and UndefinedBehaviorSanitizer
-#   fuzz      the terminal key decoder and the renderer under libFuzzer, 30 s each
+#   fuzz      every input under libFuzzer, 30 s a target: the key decoder, the
+#             renderer, the field reader, the line editor, the key records
 #   threads   the unit, pty and terminal signal and resize tests under ThreadSanitizer
 #   windows   the Windows build and zip, and their runs under Wine
 #   arm64     64-bit ARM Linux: the unit and pty tests and a round under qemu-user

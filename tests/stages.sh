@@ -91,9 +91,14 @@ stage_fuzz() {
     fi
     cmake -S . -B build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCAPITALS_FUZZ=ON -DCAPITALS_TESTS=OFF \
         -DCAPITALS_BENCH=OFF
-    cmake --build build-fuzz --target key_decoder_fuzz
-    mkdir -p build-fuzz/fuzz/corpus build-fuzz/fuzz/renderer_corpus
+    cmake --build build-fuzz --target key_decoder_fuzz input_fields_fuzz line_editor_fuzz key_records_fuzz
+    mkdir -p build-fuzz/fuzz/corpus build-fuzz/fuzz/renderer_corpus build-fuzz/fuzz/input_fields_corpus \
+        build-fuzz/fuzz/line_editor_corpus build-fuzz/fuzz/key_records_corpus
     fuzzFor30Seconds key_decoder_fuzz build-fuzz/fuzz/corpus fuzz/corpus
+    # Fields of more than 4,096 bytes need longer inputs than the default.
+    fuzzFor30Seconds input_fields_fuzz -max_len=12000 build-fuzz/fuzz/input_fields_corpus fuzz/input_fields_corpus
+    fuzzFor30Seconds line_editor_fuzz build-fuzz/fuzz/line_editor_corpus fuzz/line_editor_corpus
+    fuzzFor30Seconds key_records_fuzz build-fuzz/fuzz/key_records_corpus fuzz/key_records_corpus
     if ! pkg-config --exists vterm 2>/dev/null; then
         echo "skipped: the renderer's fuzz run, as libvterm is not installed"
         return 0

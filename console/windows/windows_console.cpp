@@ -153,7 +153,7 @@ void WindowsConsole::beep(unsigned frequency, unsigned milliseconds) { Beep(freq
 // ends once its handler returns. False when standard input is no console or
 // the wait cannot be made.
 bool WindowsConsole::waitOnConsoleInput() {
-    if (eventsHeld()) return true;
+    if (events_.held()) return true;
     DWORD mode = 0;
     if (input_ == nullptr || !GetConsoleMode(input_, &mode)) return false;
     return WaitForSingleObject(input_, INFINITE) != WAIT_FAILED;

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "console/console_platform.h"
+#include "console/platform/input_event_block.h"
 #include "console/platform/input_read_ahead.h"
 
 namespace console {
@@ -79,13 +80,8 @@ private:
     CellRect askedWindow_;
 
     // Console input events read ahead in one block and handed out one at a
-    // time: the console's queue gives up a block as fast as one event, so a
-    // paste of any size drains at the pace of the program.
-    static constexpr int eventBlock = 512;
-    InputRecord events_[eventBlock];
-    int eventsNext_ = 0;
-    int eventsCount_ = 0;
-    bool eventsHeld() const { return eventsNext_ < eventsCount_; }
+    // time.
+    InputEventBlock events_;
 
     // Read-ahead of standard input when it is not a console.
     InputReadAhead readAhead_;

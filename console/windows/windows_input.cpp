@@ -49,7 +49,7 @@ bool WindowsConsole::setInputMode(std::uint32_t mode) {
 }
 
 bool WindowsConsole::peekInput(bool& pending) {
-    pending = eventsHeld();
+    pending = events_.held();
     if (pending) return true;
     if (input_ == nullptr) return false;
     INPUT_RECORD record;
@@ -60,19 +60,18 @@ bool WindowsConsole::peekInput(bool& pending) {
 }
 
 bool WindowsConsole::readInput(InputRecord& record) {
-    if (!eventsHeld()) {
+    if (!events_.held()) {
         // Every event pending now, up to a block, in one call; a console that
         // has none blocks until one comes, as a read of one would.
         if (input_ == nullptr) return false;
-        INPUT_RECORD block[eventBlock];
+        INPUT_RECORD block[InputEventBlock::capacity];
         DWORD count = 0;
-        if (!ReadConsoleInputA(input_, block, eventBlock, &count) || count == 0) return false;
-        for (DWORD i = 0; i < count; ++i) events_[i] = toInputRecord(block[i]);
-        eventsNext_ = 0;
-        eventsCount_ = static_cast<int>(count);
+        if (!ReadConsoleInputA(input_, block, InputEventBlock::capacity, &count) || count == 0) return false;
+        InputRecord* room = events_.room();
+        for (DWORD i = 0; i < count; ++i) room[i] = toInputRecord(block[i]);
+        events_.filled(static_cast<int>(count));
     }
-    record = events_[eventsNext_++];
-    return true;
+    return events_.take(record);
 }
 
 int WindowsConsole::readInputByte() { return readAhead_.nextByte(readHandle, input_); }

@@ -453,6 +453,26 @@ TEST(LineEditorBottom, InsertThatScrollsAndEndsInTheLastCellFindsTheNewPosition)
     }
 }
 
+TEST(LineEditorBottom, TabAtTheEndThatScrollsAndEndsInTheLastCellLeavesTheCursorAfterIt) {
+    // 3 by 3: "? abcdefgh" covers cells 0 to 9, one row above the window.
+    // A tab at the end inserts 8 blanks, cells 10 to 17: the window scrolls
+    // under them, and they end in its bottom-right cell; the next byte goes
+    // in the cell after it, on a new bottom row.
+    for (const Geometry& g : {Geometry{3, 3, 0}, Geometry{3, 10, 3}}) {
+        Editor e(g.width, g.bufferHeight, g.windowHeight);
+        e.mc.typeText("abcdefgh\t");
+        e.steps.push_back([&] {
+            EXPECT_EQ(e.mc.windowTop + e.mc.takeScrolledLines(), 4);
+            EXPECT_EQ(e.cursor(), std::make_pair(0, 2));
+            e.mc.typeText("X");
+            e.enter();
+        });
+        const std::string expected = "abcdefgh        X";
+        EXPECT_EQ(e.answer(), expected);
+        EXPECT_EQ(e.window(), expectedWindow("? " + expected + "\r\n", 3, 3));
+    }
+}
+
 TEST(LineEditorBottom, HomeAfterTheStartScrolledOffChangesOnlyThePosition) {
     Editor e(10, 5);
     const std::string text = letters(60);
