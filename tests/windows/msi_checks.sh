@@ -16,6 +16,8 @@
 
 msi=""
 msiReady=0
+# The seconds the installer's checks take, all told.
+msiSeconds=0
 uninstallKey='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall'
 
 msiBuilt() {
@@ -27,6 +29,7 @@ msiBuilt() {
     fi
     msi=$build/capitals-$version-win64.msi
     rm -f "$msi"
+    t0=$(now)
     if cmake --build "$build" --target msi >"$work/msi.log" 2>&1 && [ -f "$msi" ]; then
         pass "msi: the msi target made $(basename "$msi") ($(wc -c <"$msi") bytes)"
     else
@@ -34,6 +37,7 @@ msiBuilt() {
         tail -n 20 "$work/msi.log"
         msi=""
     fi
+    msiSeconds=$((msiSeconds + $(now) - t0))
 }
 
 # Every file and folder under drive C of the prefix but Windows Installer's
@@ -70,6 +74,7 @@ msiRunPids() {
 msiInstalled() {
     [ -n "$msi" ] || return 0
     echo "== Windows installer under Wine"
+    t0=$(now)
     : >"$work/msiexec.log"
     driveC >"$work/drive.before"
     if msiexec /i "$msi" /qn; then
@@ -128,6 +133,7 @@ msiInstalled() {
     # The console run plays its round with the installed program.
     consoleExe=$installed/capitals.exe
     msiReady=1
+    msiSeconds=$((msiSeconds + $(now) - t0))
 }
 
 cacheValue() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
@@ -199,5 +205,6 @@ msiRemoved() {
     oneEntry "msi after the refused downgrade" "$version"
     msiexec /x "$msi" /qn && driveC | cmp -s - "$work/drive.before" && [ -z "$(capitalsEntries)" ] &&
         pass "msi: the upgraded copy removed, nothing of it left" || fail "msi: the upgraded copy's removal left some of it"
-    echo "   (installer's removal and upgrade checks: $(($(now) - t0)) s)"
+    msiSeconds=$((msiSeconds + $(now) - t0))
+    echo "   (the installer's checks: $msiSeconds s in all)"
 }
