@@ -42,11 +42,32 @@ else()
   # the games' section.
   set(CAPITALS_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Folder of the program under the prefix: bin, or games (not on root's PATH on Debian)")
-  install(CODE "set(capitalsFolders \"${CAPITALS_INSTALL_PROGRAMDIR};${CMAKE_INSTALL_MANDIR}/man6;${CMAKE_INSTALL_DOCDIR}\")
+  # The desktop's menus start the program from its desktop entry, in a
+  # terminal, with its icon in every size of the hicolor theme; software
+  # centres list it from its AppStream metainfo, whose releases the
+  # configure takes from NEWS (metainfo.cmake).
+  # The home page and the id that stand in until the project has an
+  # address of its own (as the packages' maintainer does).
+  set(CAPITALS_HOMEPAGE "https://example.org/capitals")
+  include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
+  set(CAPITALS_METAINFO ${PROJECT_BINARY_DIR}/org.example.capitals.metainfo.xml)
+  capitals_metainfo(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/packaging/linux/capitals.metainfo.xml.in
+    ${CAPITALS_METAINFO})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/packaging/linux/capitals.metainfo.xml.in)
+  file(GLOB iconFolders RELATIVE ${PROJECT_SOURCE_DIR}/packaging/linux/icons
+    ${PROJECT_SOURCE_DIR}/packaging/linux/icons/hicolor/*/apps)
+  list(TRANSFORM iconFolders PREPEND "${CMAKE_INSTALL_DATADIR}/icons/")
+  list(SORT iconFolders)
+  set(desktopFolders ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo ${iconFolders})
+  install(CODE "set(capitalsFolders \"${CAPITALS_INSTALL_PROGRAMDIR};${CMAKE_INSTALL_MANDIR}/man6;${CMAKE_INSTALL_DOCDIR};${desktopFolders}\")
     set(capitalsList \"${PROJECT_BINARY_DIR}/install_folders\")")
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake)
   install(TARGETS capitals RUNTIME DESTINATION ${CAPITALS_INSTALL_PROGRAMDIR})
   install(FILES man/capitals.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES packaging/linux/capitals.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(DIRECTORY packaging/linux/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+  install(FILES ${CAPITALS_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # The player's README, not the project's; the .deb swaps in its own
   # (debian_layout.cmake).
   capitals_player_readme(install ${PROJECT_BINARY_DIR}/player/install/README.md)
