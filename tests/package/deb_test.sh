@@ -1,7 +1,9 @@
 #!/bin/sh
 # cpack makes the .deb from the build; unpacked with dpkg-deb -x into a
 # temporary folder (never installed), it holds exactly the program in
-# /usr/games and its documents in Debian's layout, its control fields say
+# /usr/games, its documents in Debian's layout and the desktop entry, its
+# icons and the metainfo (valid, and starting the program that
+# /usr/games, on the users' PATH, holds), its control fields say
 # what Debian asks, its changelog is the news, its program plays a redirected
 # round and is hardened as a distribution's programs are (unless the build
 # turned the hardening off), and lintian finds neither errors nor warnings.
@@ -17,6 +19,7 @@ source=$3
 version=$4
 hardened=${5:-ON}
 . "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/desktop_check.sh"
 needsTools dpkg-deb dpkg-shlibdeps
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,13 +45,24 @@ dpkg-deb -x "$deb" "$root"
 (cd "$root" && find . ! -type d | sort) >"$work/unpacked"
 cat >"$work/expected" <<'LIST'
 ./usr/games/capitals
+./usr/share/applications/capitals.desktop
 ./usr/share/doc/capitals/README.md
 ./usr/share/doc/capitals/changelog.gz
 ./usr/share/doc/capitals/copyright
+./usr/share/icons/hicolor/128x128/apps/capitals.png
+./usr/share/icons/hicolor/16x16/apps/capitals.png
+./usr/share/icons/hicolor/22x22/apps/capitals.png
+./usr/share/icons/hicolor/24x24/apps/capitals.png
+./usr/share/icons/hicolor/256x256/apps/capitals.png
+./usr/share/icons/hicolor/32x32/apps/capitals.png
+./usr/share/icons/hicolor/48x48/apps/capitals.png
+./usr/share/icons/hicolor/64x64/apps/capitals.png
+./usr/share/icons/hicolor/scalable/apps/capitals.svg
 ./usr/share/man/man6/capitals.6.gz
+./usr/share/metainfo/org.example.capitals.metainfo.xml
 LIST
 if cmp -s "$work/expected" "$work/unpacked"; then
-    pass "holds exactly the program, the manual page and the documents"
+    pass "holds exactly the program, the manual page, the documents and the desktop files"
 else
     fail "the package's files are not the expected ones"
     diff "$work/expected" "$work/unpacked"
@@ -102,6 +116,8 @@ if command -v dpkg-parsechangelog >/dev/null 2>&1; then
     fi
 fi
 
+# /usr/games is on the PATH that Debian gives its users.
+desktopFilesChecked packaged "$root/usr/share" "$root/usr/games"
 playsRedirectedRound packaged "$root/usr/games/capitals" "$work"
 
 program=$root/usr/games/capitals
