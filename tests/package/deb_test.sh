@@ -8,16 +8,19 @@
 # round and is hardened as a distribution's programs are (unless the build
 # turned the hardening off), and lintian finds neither errors nor warnings.
 #
-#   sh deb_test.sh path/to/cpack build-folder source-folder version [hardening]
+#   sh deb_test.sh path/to/cpack build-folder source-folder version [hardening [runtime]]
 #
 # hardening: ON (the default), OFF when the build has none, NOFORTIFY when
-# it has all but _FORTIFY_SOURCE (a build without optimisation).
+# it has all but _FORTIFY_SOURCE (a build without optimisation). runtime:
+# static (the default) when the program carries its C++ runtime, shared
+# when it links the system's (CAPITALS_SHARED_CXX_RUNTIME).
 set -u
 cpack=$1
 build=$2
 source=$3
 version=$4
 hardened=${5:-ON}
+runtime=${6:-static}
 . "$(dirname "$0")/check.sh"
 . "$(dirname "$0")/desktop_check.sh"
 needsTools dpkg-deb dpkg-shlibdeps
@@ -95,11 +98,13 @@ case $(field Maintainer) in
 *?" <"?*@?*">") pass "control: maintainer $(field Maintainer)" ;;
 *) fail "control: maintainer \"$(field Maintainer)\" is no name and address" ;;
 esac
-# The program carries its C++ runtime, so the C library is all it needs.
-case $(field Depends) in
-*libstdc++*) fail "control: dependencies \"$(field Depends)\" name the C++ runtime the program carries" ;;
-"libc6 (>= "*) pass "control: dependencies from the program's libraries: $(field Depends)" ;;
-*) fail "control: dependencies \"$(field Depends)\" were not computed from the program's libraries" ;;
+# A program that carries its C++ runtime needs the C library alone; one that
+# links the system's needs its package too.
+case $runtime:$(field Depends) in
+static:*libstdc++*) fail "control: dependencies \"$(field Depends)\" name the C++ runtime the program carries" ;;
+static:"libc6 (>= "*) pass "control: dependencies from the program's libraries: $(field Depends)" ;;
+shared:*"libc6 (>= "*"libstdc++6 (>= "*) pass "control: dependencies from the program's libraries, the C++ runtime's package among them: $(field Depends)" ;;
+*) fail "control: dependencies \"$(field Depends)\" were not computed from the program's libraries (C++ runtime: $runtime)" ;;
 esac
 [ "$(field Description | sed -n '$=')" -gt 1 ] && pass "control: a summary and a long description" ||
     fail "control: no long description"
