@@ -2,6 +2,8 @@
 # prefix; `cpack` (the `package` target) makes a .deb from the Linux build and
 # a .zip from the Windows build.
 include(GNUInstallDirs)
+# The publisher that the packages name.
+set(CPACK_PACKAGE_VENDOR "the capitals authors")
 include(${CMAKE_CURRENT_LIST_DIR}/player_readme.cmake)
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
   OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
@@ -13,6 +15,25 @@ if(WIN32)
   install(TARGETS capitals RUNTIME DESTINATION .)
   install(FILES ${PROJECT_BINARY_DIR}/player/windows/README.txt DESTINATION .)
   install(FILES LICENSE DESTINATION . RENAME LICENSE.txt)
+  # The installer: `cmake --build build-windows --target msi` makes
+  # capitals-<version>-win64.msi with wixl from packaging/windows/capitals.wxs
+  # (windows_installer.cmake), with the player's README for the installed
+  # program.
+  capitals_player_readme(msi ${PROJECT_BINARY_DIR}/player/msi/README.txt)
+  find_program(CAPITALS_WIXL wixl)
+  set(CAPITALS_MSI ${PROJECT_BINARY_DIR}/${PROJECT_NAME}-${PROJECT_VERSION}-win64.msi)
+  add_custom_command(OUTPUT ${CAPITALS_MSI}
+    COMMAND ${CMAKE_COMMAND} -D "WIXL=${CAPITALS_WIXL}" -D "STRIP=${CMAKE_STRIP}"
+      -D "WXS=${PROJECT_SOURCE_DIR}/packaging/windows/capitals.wxs" -D "PROGRAM=$<TARGET_FILE:capitals>"
+      -D "README=${PROJECT_BINARY_DIR}/player/msi/README.txt" -D "LICENCE=${PROJECT_SOURCE_DIR}/LICENSE"
+      -D "VERSION=${PROJECT_VERSION}" -D "MANUFACTURER=${CPACK_PACKAGE_VENDOR}"
+      -D "EPOCH=${CAPITALS_SOURCE_DATE_EPOCH}" -D "OUTPUT=${CAPITALS_MSI}"
+      -P ${CMAKE_CURRENT_LIST_DIR}/windows_installer.cmake
+    DEPENDS capitals ${PROJECT_SOURCE_DIR}/packaging/windows/capitals.wxs ${PROJECT_BINARY_DIR}/player/msi/README.txt
+      ${PROJECT_SOURCE_DIR}/LICENSE ${CMAKE_CURRENT_LIST_DIR}/windows_installer.cmake
+      ${CMAKE_CURRENT_LIST_DIR}/msi_summary.cmake
+    VERBATIM)
+  add_custom_target(msi DEPENDS ${CAPITALS_MSI})
 else()
   # The program goes to bin/, on the PATH of every shell, root's included:
   # the games folder (/usr/local/games) is on the users' PATH on Debian and
@@ -21,11 +42,32 @@ else()
   # the games' section.
   set(CAPITALS_INSTALL_PROGRAMDIR ${CMAKE_INSTALL_BINDIR} CACHE STRING
     "Folder of the program under the prefix: bin, or games (not on root's PATH on Debian)")
-  install(CODE "set(capitalsFolders \"${CAPITALS_INSTALL_PROGRAMDIR};${CMAKE_INSTALL_MANDIR}/man6;${CMAKE_INSTALL_DOCDIR}\")
+  # The desktop's menus start the program from its desktop entry, in a
+  # terminal, with its icon in every size of the hicolor theme; software
+  # centres list it from its AppStream metainfo, whose releases the
+  # configure takes from NEWS (metainfo.cmake).
+  # The home page and the id that stand in until the project has an
+  # address of its own (as the packages' maintainer does).
+  set(CAPITALS_HOMEPAGE "https://example.org/capitals")
+  include(${CMAKE_CURRENT_LIST_DIR}/metainfo.cmake)
+  set(CAPITALS_METAINFO ${PROJECT_BINARY_DIR}/org.example.capitals.metainfo.xml)
+  capitals_metainfo(${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/packaging/linux/capitals.metainfo.xml.in
+    ${CAPITALS_METAINFO})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS
+    ${PROJECT_SOURCE_DIR}/NEWS ${PROJECT_SOURCE_DIR}/packaging/linux/capitals.metainfo.xml.in)
+  file(GLOB iconFolders RELATIVE ${PROJECT_SOURCE_DIR}/packaging/linux/icons
+    ${PROJECT_SOURCE_DIR}/packaging/linux/icons/hicolor/*/apps)
+  list(TRANSFORM iconFolders PREPEND "${CMAKE_INSTALL_DATADIR}/icons/")
+  list(SORT iconFolders)
+  set(desktopFolders ${CMAKE_INSTALL_DATADIR}/applications ${CMAKE_INSTALL_DATADIR}/metainfo ${iconFolders})
+  install(CODE "set(capitalsFolders \"${CAPITALS_INSTALL_PROGRAMDIR};${CMAKE_INSTALL_MANDIR}/man6;${CMAKE_INSTALL_DOCDIR};${desktopFolders}\")
     set(capitalsList \"${PROJECT_BINARY_DIR}/install_folders\")")
   install(SCRIPT ${CMAKE_CURRENT_LIST_DIR}/install_folders.cmake)
   install(TARGETS capitals RUNTIME DESTINATION ${CAPITALS_INSTALL_PROGRAMDIR})
   install(FILES man/capitals.6 DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+  install(FILES packaging/linux/capitals.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(DIRECTORY packaging/linux/icons/ DESTINATION ${CMAKE_INSTALL_DATADIR}/icons)
+  install(FILES ${CAPITALS_METAINFO} DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
   # The player's README, not the project's; the .deb swaps in its own
   # (debian_layout.cmake).
   capitals_player_readme(install ${PROJECT_BINARY_DIR}/player/install/README.md)
@@ -50,7 +92,6 @@ add_custom_target(dist
   VERBATIM)
 
 set(CPACK_PACKAGE_NAME ${PROJECT_NAME})
-set(CPACK_PACKAGE_VENDOR "the capitals authors")
 set(CAPITALS_MAINTAINER "the capitals authors <capitals@example.org>" CACHE STRING
   "The packages' maintainer: a name and a mail address")
 set(CPACK_PACKAGE_CONTACT ${CAPITALS_MAINTAINER})

@@ -4,6 +4,8 @@
 # docs/player_readme.in, with the parts that differ by package:
 #
 #   windows  README.txt in the Windows zip (CR LF line endings, no manual page)
+#   msi      README.txt that the Windows installer puts beside the program
+#            (as the zip's, started from the Start menu)
 #   linux    README.md in the static Linux tarballs (the page is capitals.6)
 #   deb      README.md in /usr/share/doc/capitals of the .deb
 #   install  README.md in share/doc/capitals of `cmake --install`
@@ -39,7 +41,7 @@ function(capitals_player_readme package output)
   set(READ_QUIT "${CAPITALS_POSIX_QUIT}")
   set(READ_MANUAL "")
   set(newlines UNIX)
-  if(package STREQUAL "windows")
+  if(package STREQUAL "windows" OR package STREQUAL "msi")
     set(READ_CONSOLE "Windows console")
     set(newlines CRLF)
     set(READ_START [=[
@@ -50,6 +52,18 @@ nothing else.
 
 This program is tested under Wine on Linux; it has not been tried on
 Windows itself.]=])
+    if(package STREQUAL "msi")
+      set(READ_START [=[
+Open the Start menu and choose Capitals: the program starts in a console
+window. Or, in a Command Prompt, type "%ProgramFiles%\capitals\capitals.exe"
+and press Enter. It needs 64-bit Windows and nothing else.
+
+To remove it, choose capitals in Settings, Apps (Apps & features), then
+Uninstall.
+
+This program is tested under Wine on Linux; it has not been tried on
+Windows itself.]=])
+    endif()
     set(READ_QUIT [=[
 - Ctrl+C or Ctrl+Break ends it at once.
 - Closing the console window ends it.]=])

@@ -1,22 +1,28 @@
 #!/bin/sh
 # cpack makes the .deb from the build; unpacked with dpkg-deb -x into a
 # temporary folder (never installed), it holds exactly the program in
-# /usr/games and its documents in Debian's layout, its control fields say
+# /usr/games, its documents in Debian's layout and the desktop entry, its
+# icons and the metainfo (valid, and starting the program that
+# /usr/games, on the users' PATH, holds), its control fields say
 # what Debian asks, its changelog is the news, its program plays a redirected
 # round and is hardened as a distribution's programs are (unless the build
 # turned the hardening off), and lintian finds neither errors nor warnings.
 #
-#   sh deb_test.sh path/to/cpack build-folder source-folder version [hardening]
+#   sh deb_test.sh path/to/cpack build-folder source-folder version [hardening [runtime]]
 #
 # hardening: ON (the default), OFF when the build has none, NOFORTIFY when
-# it has all but _FORTIFY_SOURCE (a build without optimisation).
+# it has all but _FORTIFY_SOURCE (a build without optimisation). runtime:
+# static (the default) when the program carries its C++ runtime, shared
+# when it links the system's (CAPITALS_SHARED_CXX_RUNTIME).
 set -u
 cpack=$1
 build=$2
 source=$3
 version=$4
 hardened=${5:-ON}
+runtime=${6:-static}
 . "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/desktop_check.sh"
 needsTools dpkg-deb dpkg-shlibdeps
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -42,13 +48,24 @@ dpkg-deb -x "$deb" "$root"
 (cd "$root" && find . ! -type d | sort) >"$work/unpacked"
 cat >"$work/expected" <<'LIST'
 ./usr/games/capitals
+./usr/share/applications/capitals.desktop
 ./usr/share/doc/capitals/README.md
 ./usr/share/doc/capitals/changelog.gz
 ./usr/share/doc/capitals/copyright
+./usr/share/icons/hicolor/128x128/apps/capitals.png
+./usr/share/icons/hicolor/16x16/apps/capitals.png
+./usr/share/icons/hicolor/22x22/apps/capitals.png
+./usr/share/icons/hicolor/24x24/apps/capitals.png
+./usr/share/icons/hicolor/256x256/apps/capitals.png
+./usr/share/icons/hicolor/32x32/apps/capitals.png
+./usr/share/icons/hicolor/48x48/apps/capitals.png
+./usr/share/icons/hicolor/64x64/apps/capitals.png
+./usr/share/icons/hicolor/scalable/apps/capitals.svg
 ./usr/share/man/man6/capitals.6.gz
+./usr/share/metainfo/org.example.capitals.metainfo.xml
 LIST
 if cmp -s "$work/expected" "$work/unpacked"; then
-    pass "holds exactly the program, the manual page and the documents"
+    pass "holds exactly the program, the manual page, the documents and the desktop files"
 else
     fail "the package's files are not the expected ones"
     diff "$work/expected" "$work/unpacked"
@@ -81,11 +98,13 @@ case $(field Maintainer) in
 *?" <"?*@?*">") pass "control: maintainer $(field Maintainer)" ;;
 *) fail "control: maintainer \"$(field Maintainer)\" is no name and address" ;;
 esac
-# The program carries its C++ runtime, so the C library is all it needs.
-case $(field Depends) in
-*libstdc++*) fail "control: dependencies \"$(field Depends)\" name the C++ runtime the program carries" ;;
-"libc6 (>= "*) pass "control: dependencies from the program's libraries: $(field Depends)" ;;
-*) fail "control: dependencies \"$(field Depends)\" were not computed from the program's libraries" ;;
+# A program that carries its C++ runtime needs the C library alone; one that
+# links the system's needs its package too.
+case $runtime:$(field Depends) in
+static:*libstdc++*) fail "control: dependencies \"$(field Depends)\" name the C++ runtime the program carries" ;;
+static:"libc6 (>= "*) pass "control: dependencies from the program's libraries: $(field Depends)" ;;
+shared:*"libc6 (>= "*"libstdc++6 (>= "*) pass "control: dependencies from the program's libraries, the C++ runtime's package among them: $(field Depends)" ;;
+*) fail "control: dependencies \"$(field Depends)\" were not computed from the program's libraries (C++ runtime: $runtime)" ;;
 esac
 [ "$(field Description | sed -n '$=')" -gt 1 ] && pass "control: a summary and a long description" ||
     fail "control: no long description"
@@ -102,6 +121,8 @@ if command -v dpkg-parsechangelog >/dev/null 2>&1; then
     fi
 fi
 
+# /usr/games is on the PATH that Debian gives its users.
+desktopFilesChecked packaged "$root/usr/share" "$root/usr/games"
 playsRedirectedRound packaged "$root/usr/games/capitals" "$work"
 
 program=$root/usr/games/capitals

@@ -1,8 +1,9 @@
 #!/bin/sh
 # `cmake --install` into a temporary prefix lays out exactly the program in
-# bin/, the manual page in share/man/man6/ and the player's README, the news
-# and the licence in share/doc/capitals/; man finds the page there, the
-# installed program plays a redirected round, and the uninstall target
+# bin/, the manual page in share/man/man6/, the player's README, the news
+# and the licence in share/doc/capitals/, and the desktop entry, its icons
+# and the metainfo; man finds the page there, the desktop files are valid,
+# the installed program plays a redirected round, and the uninstall target
 # removes all of it again, the folders it made included, and only that.
 #
 #   sh install_test.sh path/to/cmake build-folder
@@ -10,6 +11,8 @@ set -u
 cmake=$1
 build=$2
 . "$(dirname "$0")/check.sh"
+. "$(dirname "$0")/desktop_check.sh"
+source=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 # The build folder's own lists of what was installed are put back at the end.
 mkdir "$work/kept"
@@ -37,13 +40,24 @@ fi
 cat >"$work/expected" <<'LIST'
 ./bin/capitals
 ./bin/other
+./share/applications/capitals.desktop
 ./share/doc/capitals/LICENSE
 ./share/doc/capitals/NEWS
 ./share/doc/capitals/README.md
+./share/icons/hicolor/128x128/apps/capitals.png
+./share/icons/hicolor/16x16/apps/capitals.png
+./share/icons/hicolor/22x22/apps/capitals.png
+./share/icons/hicolor/24x24/apps/capitals.png
+./share/icons/hicolor/256x256/apps/capitals.png
+./share/icons/hicolor/32x32/apps/capitals.png
+./share/icons/hicolor/48x48/apps/capitals.png
+./share/icons/hicolor/64x64/apps/capitals.png
+./share/icons/hicolor/scalable/apps/capitals.svg
 ./share/man/man6/capitals.6
+./share/metainfo/org.example.capitals.metainfo.xml
 LIST
 if cmp -s "$work/expected" "$work/installed"; then
-    pass "installs exactly the program, the manual page and the three documents"
+    pass "installs exactly the program, the manual page, the three documents and the desktop files"
 else
     fail "the installed files are not the expected ones"
     diff "$work/expected" "$work/installed"
@@ -68,13 +82,14 @@ else
     echo "man not installed: the page's place not checked"
 fi
 
+desktopFilesChecked installed "$prefix/share" "$prefix/bin"
 [ -x "$prefix/bin/capitals" ] && playsRedirectedRound installed "$prefix/bin/capitals" "$work"
 
-# The uninstall removes the five files and the folders that the install
-# created, and leaves the other program and its folder.
+# The uninstall removes the files and the folders that the install created,
+# and leaves the other program and its folder.
 if "$cmake" --build "$build" --target uninstall >"$work/uninstall.log" 2>&1 &&
     [ "$(cd "$prefix" && find . | sort | tr '\n' ' ')" = ". ./bin ./bin/other " ]; then
-    pass "the uninstall target removes the five files and the folders the install created, nothing else"
+    pass "the uninstall target removes the files and the folders the install created, nothing else"
 else
     fail "the uninstall target leaves files or folders behind, or removes too much"
     (cd "$prefix" && find . | sort)

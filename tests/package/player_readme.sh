@@ -9,7 +9,7 @@
 #
 #   sh player_readme.sh README PACKAGE EXPECTED FOLDER
 #
-# PACKAGE: windows, linux, deb or install; EXPECTED: the build's README for
+# PACKAGE: windows, msi, linux, deb or install; EXPECTED: the build's README for
 # it; FOLDER: the package's folder that holds the README and the files
 # beside it.
 set -u
@@ -32,7 +32,11 @@ if grep -Ein '\.svg|docs/|tests/|cmake|contributing|build/' "$readme"; then
 fi
 
 case $package in
-windows)
+windows | msi)
+    if [ "$package" = msi ]; then
+        has "Start menu"
+        lacks "zip"
+    fi
     has "Ctrl+Break"
     has "console window"
     lacks 'Ctrl+\'

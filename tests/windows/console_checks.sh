@@ -30,7 +30,7 @@ linesBefore() {
     screen capitals | awk -v h="$1" -v k="$2" '{ line[NR] = $0 } $0 == h { at = NR } END { for (i = 1; i <= k; i++) print line[at - i] }'
 }
 
-consoleEnv="env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='"
+consoleEnv="env WINEPREFIX='$WINEPREFIX' WINEDEBUG=-all WINEDLLOVERRIDES='$WINEDLLOVERRIDES'"
 # Every process of a run carries the run's name and this script's process id
 # in DRILL_RUN (Wine hands its environment to the console process it starts
 # too), so that what a run leaves behind is told apart from any other
@@ -152,8 +152,12 @@ else
     fail "console: a burst of 100 keys at the first question is drawn wrong in $burstBad of $burstRuns fresh runs"
 fi
 
+# The round is played by the installed program when the installer put one
+# in place (msi_checks.sh), else by the build's.
+consoleExe=${consoleExe:-$exe}
+echo "   console: the round played by $consoleExe"
 consoleStart=$(now)
-if ! startSession capitals "$consoleEnv DRILL_RUN=capitals@$$ wine '$exe'" '^ 1 of 50$' 90; then
+if ! startSession capitals "$consoleEnv DRILL_RUN=capitals@$$ wine '$consoleExe'" '^ 1 of 50$' 90; then
     fail "console: the program did not start, twice: $not_started"
     return 0 2>/dev/null || exit 1
 fi

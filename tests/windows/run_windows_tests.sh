@@ -9,8 +9,12 @@
 #   - redirected runs: answers read from a file or a pipe, the transcript
 #     written to a file or a pipe, checked byte for byte against the
 #     transcript that the capital table and the answers given call for;
+#   - the installer (msi_checks.sh): made by wixl, the same bytes from a
+#     copy of the source, and under Wine installed, started from its
+#     shortcut, installed again, removed to the last trace, upgraded;
 #   - a console run in tmux: the first screen, answers typed with edits, the
-#     verdicts, the summary, the next round and Ctrl+C.
+#     verdicts, the summary, the next round and Ctrl+C, played by the
+#     installed capitals.exe when the installer is made.
 #
 #   sh tests/windows/run_windows_tests.sh [build-folder]     (default build-windows)
 #
@@ -61,6 +65,7 @@ exe=$build/capitals.exe
 temporary=$(mktemp -d)
 work=$temporary/windows-tests
 mkdir -p "$work"
+. "$here/msi_checks.sh"
 
 # --- The zip ------------------------------------------------------------------
 echo "== Windows zip"
@@ -107,10 +112,12 @@ if (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/zip
     else
         (cd "$root" && tar --exclude='./build*' --exclude=./.git --exclude=./.cache -cf - .) | (cd "$copy" && tar -xf -)
     fi
+    # The installer too, when it is made (msi_checks.sh).
+    msiBuilt
     if [ -n "$epoch" ] && SOURCE_DATE_EPOCH=$epoch cmake -S "$copy" -B "$copy/build" \
         -DCMAKE_TOOLCHAIN_FILE="$copy/cmake/mingw-w64-x86_64.cmake" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
         -DBUILD_TESTING=OFF >"$work/copy.log" 2>&1 &&
-        SOURCE_DATE_EPOCH=$epoch cmake --build "$copy/build" --parallel "$jobs" --target package \
+        SOURCE_DATE_EPOCH=$epoch cmake --build "$copy/build" --parallel "$jobs" --target package ${msi:+msi} \
             >>"$work/copy.log" 2>&1 &&
         cmp -s "$copy/build/$zipped.zip" "$work/zip/$zipped.zip"; then
         pass "zip: the same bytes from a copy of the source built in another folder"
@@ -118,9 +125,15 @@ if (cd "$work" && cpack --config "$build/CPackConfig.cmake" -G ZIP -B "$work/zip
         fail "zip: a copy of the source built in another folder gives another zip"
         tail -n 5 "$work/copy.log"
     fi
+    if [ -n "$msi" ]; then
+        cmp -s "$copy/build/$(basename "$msi")" "$msi" &&
+            pass "msi: the same bytes from a copy of the source built in another folder" ||
+            fail "msi: a copy of the source built in another folder gives another installer"
+    fi
 else
     fail "zip: cpack -G ZIP failed"
     cat "$work/cpack.log"
+    msiBuilt
 fi
 
 if ! command -v wine >/dev/null 2>&1 || ! command -v wineserver >/dev/null 2>&1; then
@@ -134,7 +147,9 @@ fi
 # --- Wine ---------------------------------------------------------------------
 export WINEPREFIX="$temporary/wine-prefix"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono or Gecko to install, and no menu entries of the host's own made
+# for the shortcuts that the installer puts in Wine's Start menu.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 # With no display, Wine's desktop process still tries a Wayland one, and
 # without a runtime folder says so on its standard error: a folder of the
@@ -376,9 +391,11 @@ else
     cat "$work/live.err"
 fi
 
-# --- Console run in tmux ------------------------------------------------------
+# --- The installer, the console run in tmux, the drills -----------------------
+msiInstalled
 . "$here/console_checks.sh"
 . "$here/windows_drills.sh"
+msiRemoved
 
 [ -n "$skipped" ] && echo "== Windows checks not run:$skipped"
 echo "Windows: $passed passed, $failed failed"
